@@ -1,0 +1,23 @@
+#include "errors.h"
+
+#include <QCoreApplication>
+
+const char* qxl::RuntimeError::what() const noexcept
+{
+    return "qxl::RuntimeError";
+}
+
+const char* qxl::IOError::what() const noexcept
+{
+    return "qxl::IOError";
+}
+
+const char* qxl::FormatError::what() const noexcept
+{
+    return "qxl::FormatError";
+}
+
+QString qxl::ExceptionText(const char* text)
+{
+    return QCoreApplication::translate("qxl::Exception", text);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace qxl {
+
+// Data-layer failures. The message is translated where it is thrown;
+// what() only names the class so that nothing depends on its text.
+class RuntimeError : public std::exception {
+public:
+    explicit RuntimeError(const QString& message) : message(message) { }
+    ~RuntimeError() override = default;
+    const char* what() const noexcept override;
+
+    QString message;
+};
+
+class IOError : public RuntimeError {
+public:
+    using RuntimeError::RuntimeError;
+    const char* what() const noexcept override;
+};
+
+class FormatError : public RuntimeError {
+public:
+    using RuntimeError::RuntimeError;
+    const char* what() const noexcept override;
+};
+
+// Translates an exception message in the one context all of them share.
+QString ExceptionText(const char* text);
+
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "stream.h"
+
+#include <QString>
+#include <cstdio>
+#include <memory>
+
+namespace qxl {
+
+struct FileCloser {
+    void operator()(FILE* file) const { if (file) fclose(file); }
+};
+using FileHandle = std::unique_ptr<FILE, FileCloser>;
+
+class FileStream : public Stream {
+public:
+    enum OpenMode {
+        Read = 1,
+        Write = 2,
+        ReadWrite = 3,
+        ReadWriteNew = 4,
+        ReadText = 21,
+        WriteText = 22,
+        ReadWriteText = 23,
+        ReadWriteNewText = 24,
+    };
+
+    FileStream() = default;
+    ~FileStream() override;
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    static FileHandle Fopen(const QString& path, OpenMode mode);
+
+    bool open(const QString& path, OpenMode mode);
+    void close();
+
+    size_t read(void* buffer, size_t size, size_t count) override;
+    size_t write(const void* buffer, size_t size, size_t count) override;
+    long tell() override;
+    long size() override;
+    void seek(long offset, int whence) override;
+    bool eof() override;
+
+    FILE* file = nullptr;
+};
+
+}
