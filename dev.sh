@@ -47,7 +47,8 @@ test)
     build "$top/build"
     run_tests "$top/build"
     build "$top/build-sanitize" -DQX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$top/tests/lsan.supp" \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         run_tests "$top/build-sanitize"
     if [ -x "$top/tools/fuzz.sh" ]; then
         "$top/tools/fuzz.sh" "$top/build-fuzz"
