@@ -41,11 +41,14 @@ public:
     // length taken from a file against it before allocating.
     long remaining();
 
-    // Run-length layers of first-release levels.
+    // Run-length layers of first-release levels. readRLE fills exactly
+    // size bytes or throws IOError; writeRLE returns the bytes written.
     void readRLE(uint8_t* destination, size_t size);
     long writeRLE(const uint8_t* source, size_t size);
 
-    // Back-reference packing of second-release data blocks.
+    // Back-reference packing of second-release data blocks. unpack reads
+    // exactly packedLength bytes (header included) and never more; damaged
+    // data throws IOError. pack returns the bytes written.
     std::unique_ptr<BufferStream> unpack(long packedLength);
     long pack(Stream* source);
 };
