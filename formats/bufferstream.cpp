@@ -23,15 +23,14 @@ void qxl::BufferStream::setFrom(const void* source, size_t count)
 
 size_t qxl::BufferStream::read(void* buffer, size_t size, size_t count)
 {
-    if (!data || count == 0)
+    if (!data || count == 0 || size == 0)
         return 0;
-    auto out = static_cast<uint8_t*>(buffer);
-    size_t items = 0;
-    while (items < count && size <= length - position) {
-        memcpy(out, data + position, size);
-        out += size;
-        position += size;
-        ++items;
+    // Whole items only: a partial item is never copied and never moves the position.
+    const size_t available = (length - position) / size;
+    const size_t items = count < available ? count : available;
+    if (items) {
+        memcpy(buffer, data + position, items * size);
+        position += items * size;
     }
     return items;
 }

@@ -21,3 +21,13 @@ QString qxl::ExceptionText(const char* text)
 {
     return QCoreApplication::translate("qxl::Exception", text);
 }
+
+void qxl::ThrowReadPastEnd()
+{
+    throw IOError(ExceptionText("Read past end of stream"));
+}
+
+void qxl::ThrowWriteError()
+{
+    throw IOError(ExceptionText("Error writing to stream"));
+}

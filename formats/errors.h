@@ -31,4 +31,8 @@ public:
 // Translates an exception message in the one context all of them share.
 QString ExceptionText(const char* text);
 
+// The two stream failures every reader and writer shares.
+[[noreturn]] void ThrowReadPastEnd();
+[[noreturn]] void ThrowWriteError();
+
 }

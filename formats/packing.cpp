@@ -25,27 +25,17 @@ constexpr size_t MaxMatch = 127;
 constexpr size_t MaxOffset = 255;
 constexpr size_t MaxLiterals = 127;
 
-[[noreturn]] void ThrowReadPastEnd()
-{
-    throw qxl::IOError(qxl::ExceptionText("Read past end of stream"));
-}
-
-[[noreturn]] void ThrowWriteError()
-{
-    throw qxl::IOError(qxl::ExceptionText("Error writing to stream"));
-}
-
 // One item of the whole length: streams copy items whole, not byte by byte.
 void ReadAll(qxl::Stream* stream, uint8_t* bytes, size_t count)
 {
     if (count && stream->read(bytes, count, 1) != 1)
-        ThrowReadPastEnd();
+        qxl::ThrowReadPastEnd();
 }
 
 void WriteAll(qxl::Stream* stream, const uint8_t* bytes, size_t count)
 {
     if (count && stream->write(bytes, 1, count) != count)
-        ThrowWriteError();
+        qxl::ThrowWriteError();
 }
 
 size_t RunLength(const uint8_t* source, size_t size, size_t start)
@@ -177,7 +167,7 @@ void qxl::Stream::readRLE(uint8_t* destination, size_t size)
 {
     const size_t count = read16();
     if (long(count) > remaining())
-        ThrowReadPastEnd();
+        qxl::ThrowReadPastEnd();
     std::vector<uint8_t> coded(count);
     ReadAll(this, coded.data(), count);
 
@@ -241,7 +231,7 @@ std::unique_ptr<qxl::BufferStream> qxl::Stream::unpack(long packedLength)
 {
     // The block's length comes from the enclosing field; all of it must be there.
     if (packedLength < 2 || packedLength > remaining())
-        ThrowReadPastEnd();
+        qxl::ThrowReadPastEnd();
     const uint16_t expected = read16();
     const size_t budget = size_t(packedLength) - 2;
     // A plain memory stream is decoded in place, saving a copy of the block.
@@ -250,7 +240,7 @@ std::unique_ptr<qxl::BufferStream> qxl::Stream::unpack(long packedLength)
     if (typeid(*this) == typeid(BufferStream)) {
         auto memory = static_cast<BufferStream*>(this);
         if (budget > memory->length - memory->position)
-            ThrowReadPastEnd();
+            qxl::ThrowReadPastEnd();
         commands = memory->data + memory->position;
         memory->position += budget;
     } else {
@@ -266,12 +256,12 @@ std::unique_ptr<qxl::BufferStream> qxl::Stream::unpack(long packedLength)
         const uint8_t control = commands[i];
         if (control < CopyFlag) {
             if (control > budget - i - 1)
-                ThrowReadPastEnd();
+                qxl::ThrowReadPastEnd();
             total += control;
             i += 1 + size_t(control);
         } else {
             if (budget - i < 2)
-                ThrowReadPastEnd();
+                qxl::ThrowReadPastEnd();
             const uint8_t offset = commands[i + 1];
             if (offset == 0 || offset > total)
                 throw IOError(ExceptionText("Pack offset invalid"));

@@ -4,20 +4,6 @@
 
 #include <vector>
 
-namespace {
-
-[[noreturn]] void ThrowReadPastEnd()
-{
-    throw qxl::IOError(qxl::ExceptionText("Read past end of stream"));
-}
-
-[[noreturn]] void ThrowWriteError()
-{
-    throw qxl::IOError(qxl::ExceptionText("Error writing to stream"));
-}
-
-}
-
 uint8_t qxl::Stream::read8()
 {
     uint8_t value;

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "mapdata.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qxl {
+class BufferStream;
+class LevelData;
+class Stream;
+}
+
+namespace qx2 {
+
+// The option record of a map ("OPTN" field).
+class MapOption {
+public:
+    enum Viewport {
+        Viewport10x10 = 0,
+        Viewport9x9 = 1,
+        ViewportSplit = 2,
+    };
+
+    enum BlobPattern {
+        BlobDeterministic = 0,
+        Blob4Patterns = 1,
+        BlobExtraRandom = 2,
+    };
+
+    // The longest record written; longer stored records are cut to it.
+    static constexpr int RecordSize = 25;
+
+    void read(qxl::Stream* stream, unsigned long length);
+    void write(qxl::Stream* stream) const;
+    void setReplayMD5(const unsigned char* digest);
+
+    int view = Viewport10x10;
+    int blobPattern = BlobDeterministic;
+    uint16_t timeLimit = 0;
+    uint8_t replayMD5[16] = {};
+    // Option bytes 3 to 5 have no control in the editor; they pass through.
+    bool optionFlag3 = false;
+    bool optionFlag4 = false;
+    bool optionFlag5 = false;
+    bool hideLogic = false;
+    bool qx1Boots = false;
+};
+
+// A whole map with its texts, options, cells, key and replay, and every
+// field of the file that is not understood here, kept to be written back.
+// Shared by an intrusive reference count: created with one reference, and
+// whoever drops the last one deletes it.
+class Map {
+public:
+    struct UnknownField {
+        uint32_t tag;              // the four tag bytes as stored, little-endian
+        std::vector<uint8_t> data;
+    };
+
+    Map() = default;
+    ~Map() = default;
+    Map(const Map&) = delete;
+    Map& operator=(const Map&) = delete;
+
+    void ref() { ++refs; }
+    void unref()
+    {
+        if (--refs == 0)
+            delete this;
+    }
+
+    void read(qxl::Stream* stream);
+    void write(qxl::Stream* stream) const;
+    void copyFrom(const Map* other);
+
+    void importFrom(const qxl::LevelData* level, bool crop);
+
+    // Clue sections of the notes, one per clue tile in reading order.
+    std::string clueForTile(int x, int y) const;
+    void setClueForTile(int x, int y, const std::string& text);
+    void insertClue(int x, int y);
+    void deleteClue(int x, int y);
+
+    // Tagged fields, shared by every file in this framing.
+    static void writeStringField(qxl::Stream* stream, const char* tag, const std::string& text);
+    static void writeKeyField(qxl::Stream* stream, const char* tag, const uint8_t* key);
+    static void writeEmptyField(qxl::Stream* stream, const char* tag);
+    // A field whose content was built in a buffer.
+    static void writeBufferField(qxl::Stream* stream, const char* tag,
+                                 const qxl::BufferStream& content);
+
+    int refs = 1;
+    std::string formatVersion = "7";
+    std::string lock;
+    std::string title;
+    std::string author;
+    std::string editorVersion;
+    std::string clue;
+    std::string note;
+    MapOption option;
+    MapData mapData;
+    uint8_t key[16] = {};
+    std::vector<uint8_t> replay;
+    bool readOnly = false;
+    std::vector<UnknownField> unknownFields;
+};
+
+}
