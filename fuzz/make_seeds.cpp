@@ -4,6 +4,10 @@
 #include "clipboarddata.h"
 #include "leveldata.h"
 #include "levelset.h"
+#include "clipboardmap.h"
+#include "map.h"
+#include "qx2highscore.h"
+#include "qx2save.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -101,6 +105,77 @@ void PackingSeeds()
     Save("fuzz_rle", Written([&](qxl::BufferStream& s) { s.writeRLE(layer, sizeof layer); }));
 }
 
+// Stacks of every type, some with a layer below, with directions and modifiers.
+void FillCells(qx2::MapData& cells, int seed)
+{
+    for (int y = 0; y < cells.height; ++y) {
+        for (int x = 0; x < cells.width; ++x) {
+            qx2::Tile& tile = cells.tileAt(x, y);
+            const int n = (x + y * cells.width) * 7 + seed;
+            tile.type = uint8_t(n % 147);
+            if (tile.type >= qx2::Tile::Modifier8 && tile.type <= qx2::Tile::Modifier32)
+                tile.type = qx2::Tile::Floor;
+            tile.direction = uint8_t(n % 4);
+            tile.modifier = (n % 3 == 0) ? uint32_t(n * 2654435761u) : 0;
+            tile.tileFlags = uint8_t(n % 5 == 0 ? 0x13 : 0);
+            if (qx2::Tile* lower = tile.checkLower())
+                lower->type = qx2::Tile::Ice;
+        }
+    }
+}
+
+void MapSeeds()
+{
+    for (int variant : { 0, 1, 2 }) {
+        auto map = new qx2::Map;
+        map->title = "Seed map";
+        map->author = "Tester";
+        map->mapData.resize(uint8_t(3 + variant * 8), uint8_t(2 + variant * 5));
+        FillCells(map->mapData, variant);
+        if (variant) {
+            map->lock = "lock";
+            map->clue = "A clue";
+            map->note = "[CLUE]\nfirst\n[CLUE]\nsecond\n";
+            map->option.timeLimit = 300;
+            map->option.view = qx2::MapOption::Viewport9x9;
+            map->replay.assign(40, 7);
+            map->key[0] = 1;
+            map->unknownFields.push_back({ qx2::Map::UnknownField { 0x4b4e4b55, { 1, 2, 3 } } });
+        }
+        Save("fuzz_map", Written([&](qxl::BufferStream& s) { map->write(&s); }));
+
+        qx2::ClipboardMap payload;
+        payload.mapData.resize(uint8_t(2 + variant), uint8_t(2 + variant));
+        FillCells(payload.mapData, variant + 5);
+        payload.clues = { "one", "two" };
+        Save("fuzz_clipboardmap", Written([&](qxl::BufferStream& s) { payload.write(&s); }));
+        map->unref();
+    }
+}
+
+void SaveSeeds()
+{
+    qx2::QX2Save save;
+    save.formatVersion = "7";
+    save.file = "game.q2g";
+    save.path = "/home/user/games";
+    save.game.data[0] = 2;
+    save.game.data[24] = 1;
+    Save("fuzz_q2s", Written([&](qxl::BufferStream& s) { save.write(&s); }));
+
+    qx2::QX2HighScore scores;
+    scores.formatVersion = "7";
+    for (int i = 0; i < 3; ++i) {
+        qx2::QX2HighScore::Entry entry;
+        entry.file = "map" + std::to_string(i) + ".q2m";
+        entry.type = "qx2";
+        entry.name = "Map " + std::to_string(i);
+        entry.save.data[0] = uint8_t(i);
+        scores.entries.push_back(entry);
+    }
+    Save("fuzz_q2h", Written([&](qxl::BufferStream& s) { scores.write(&s); }));
+}
+
 void ScriptSeeds()
 {
     Save("fuzz_gamescript",
@@ -129,5 +204,7 @@ int main(int argc, char** argv)
     MapSectionSeeds();
     PackingSeeds();
     ScriptSeeds();
+    MapSeeds();
+    SaveSeeds();
     return 0;
 }

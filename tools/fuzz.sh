@@ -33,7 +33,7 @@ for target in "$dir"/bin/fuzz_*; do
         tail -n 40 "$work/log" >&2
         failed=1
     else
-        grep -E '^stat::number_of_executed_units' "$work/log" || true
+        grep -a -E '^stat::number_of_executed_units' "$work/log" || true
     fi
 done
 exit $failed

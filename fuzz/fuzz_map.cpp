@@ -1,0 +1,12 @@
+#include "fuzz_common.h"
+#include "map.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    qxl::BufferStream stream;
+    FillStream(stream, data, size);
+    auto map = new qx2::Map;
+    ReadGuarded([&] { map->read(&stream); });
+    map->unref();
+    return 0;
+}
