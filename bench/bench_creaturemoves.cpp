@@ -19,6 +19,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "ratioreporter.h"
 
 using qx2::MapData;
 using qx2::Tile;
@@ -135,37 +136,6 @@ void PredictAll(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
 }
-
-// Keeps the mean real time of every benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) { }
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            Sum& sum = times[run.benchmark_name()];
-            sum.total += run.GetAdjustedRealTime();
-            ++sum.count;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double mean(const std::string& name) const
-    {
-        const auto found = times.find(name);
-        return found == times.end() ? 0 : found->second.total / found->second.count;
-    }
-
-private:
-    struct Sum {
-        double total = 0;
-        int count = 0;
-    };
-    std::map<std::string, Sum> times;
-};
 
 }
 

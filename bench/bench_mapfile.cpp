@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "ratioreporter.h"
 
 using qx2::Map;
 using qx2::Tile;
@@ -153,45 +154,23 @@ BENCHMARK(ZlibCompress)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MapRead)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ZlibUncompress)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
+void PrintRatios(const RatioReporter& reporter)
+{
+    static const char* const names[] = { "typical 100x100", "worst case 255x255" };
+    for (int arg = 0; arg < 2; ++arg) {
+        const std::string suffix = "/" + std::to_string(arg);
+        const double write = reporter.mean("MapWrite" + suffix);
+        const double compress = reporter.mean("ZlibCompress" + suffix);
+        const double read = reporter.mean("MapRead" + suffix);
+        const double uncompress = reporter.mean("ZlibUncompress" + suffix);
+        if (write <= 0 || compress <= 0 || read <= 0 || uncompress <= 0)
+            continue;
+        printf("%s: write / compress2 %.2f, read / uncompress %.2f, "
+               "write + read / compress2 + uncompress %.2f\n",
+               names[arg], write / compress, read / uncompress,
+               (write + read) / (compress + uncompress));
     }
-
-    void printRatios() const
-    {
-        static const char* const names[] = { "typical 100x100", "worst case 255x255" };
-        for (int arg = 0; arg < 2; ++arg) {
-            const std::string suffix = "/" + std::to_string(arg);
-            const double write = time("MapWrite" + suffix);
-            const double compress = time("ZlibCompress" + suffix);
-            const double read = time("MapRead" + suffix);
-            const double uncompress = time("ZlibUncompress" + suffix);
-            if (write <= 0 || compress <= 0 || read <= 0 || uncompress <= 0)
-                continue;
-            printf("%s: write / compress2 %.2f, read / uncompress %.2f, "
-                   "write + read / compress2 + uncompress %.2f\n",
-                   names[arg], write / compress, read / uncompress,
-                   (write + read) / (compress + uncompress));
-        }
-    }
-
-private:
-    double time(const std::string& name) const
-    {
-        auto found = times.find(name);
-        return found == times.end() ? 0 : found->second;
-    }
-
-    std::map<std::string, double> times;
-};
+}
 
 }
 
@@ -202,7 +181,7 @@ int main(int argc, char** argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    PrintRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,0 +1,339 @@
+// Reading and patching the game's executable.
+#include "mendsettings.h"
+
+#include "bufferstream.h"
+#include "errors.h"
+#include "filestream.h"
+#include "mendfields.h"
+#include "quibsmods.h"
+#include "resourcedirectory.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using namespace MendFields;
+
+namespace {
+
+// One past the last byte of the level numbers, the farthest fixed field.
+const long FixedFieldsEnd = 47902;
+
+[[noreturn]] void ThrowUnrecognized()
+{
+    throw qxl::FormatError(qxl::ExceptionText("Unrecognized EXE format"));
+}
+
+void CheckCodeRegions(qxl::QuibsMods& mods, qxl::Stream* stream)
+{
+    if (mods.get_QXPatch() == qxl::Unrecognized || mods.get_FullSec() == qxl::Unrecognized
+        || mods.get_Glacix() == qxl::Unrecognized) {
+        ThrowUnrecognized();
+    }
+    if (stream->size() < FixedFieldsEnd)
+        throw qxl::FormatError(qxl::ExceptionText("The executable is truncated"));
+}
+
+void SeekExactly(qxl::Stream* stream, long offset)
+{
+    stream->seek(offset, SEEK_SET);
+    if (stream->tell() != offset)
+        throw qxl::IOError(qxl::ExceptionText("Read past end of stream"));
+}
+
+std::string ReadText(qxl::Stream* stream, long offset, int capacity)
+{
+    std::vector<char> buffer(size_t(capacity) + 1, '\0');
+    SeekExactly(stream, offset);
+    if (stream->read(buffer.data(), 1, size_t(capacity)) != size_t(capacity))
+        throw qxl::IOError(qxl::ExceptionText("Read past end of stream"));
+    return std::string(buffer.data());
+}
+
+// The bytes that writing a text puts into its area.
+std::vector<char> TextArea(const std::string& value, int capacity)
+{
+    std::vector<char> area(size_t(capacity) + 1, '\0');
+    const size_t length = std::min(strnlen(value.c_str(), value.size()), size_t(capacity));
+    memcpy(area.data(), value.data(), length);
+    return area;
+}
+
+void WriteText(qxl::Stream* stream, long offset, const std::string& value, int capacity)
+{
+    const std::vector<char> area = TextArea(value, capacity);
+    stream->seek(offset, SEEK_SET);
+    if (stream->tell() != offset || stream->write(area.data(), 1, area.size()) != area.size())
+        throw qxl::IOError(qxl::ExceptionText("Error writing to stream"));
+}
+
+Win16::Resource* LookUp(Win16::ResourceDirectory& directory, const ResourceField& field)
+{
+    if (&field != &Resources[DigitsBitmap])
+        return findResource(directory, field.type, field.name);
+    // The digits are found by their integer id alone.
+    for (Win16::ResourceGroup& group : directory.groups) {
+        if ((group.typeId & 0x7FFF) != field.type)
+            continue;
+        for (Win16::Resource& resource : group.resources) {
+            if ((resource.id & 0x7FFF) == DigitsId)
+                return &resource;
+        }
+    }
+    return nullptr;
+}
+
+QByteArray ToByteArray(const Win16::RcBlob& blob)
+{
+    return QByteArray(reinterpret_cast<const char*>(blob.data.get()), int(blob.size));
+}
+
+Win16::RcBlob ToBlob(const QByteArray& bytes)
+{
+    Win16::RcBlob blob(uint32_t(bytes.size()));
+    if (!bytes.isEmpty())
+        memcpy(blob.data.get(), bytes.constData(), size_t(bytes.size()));
+    return blob;
+}
+
+// What a resource's units hold once the blob is written into them.
+QByteArray PaddedArea(const QByteArray& bytes, uint16_t alignShift)
+{
+    const int unit = 1 << alignShift;
+    QByteArray area = bytes;
+    if (area.size() % unit)
+        area.append(QByteArray(unit - area.size() % unit, '\0'));
+    return area;
+}
+
+// A value that repeats what the file holds is not written: rewriting a
+// bitmap would undo a code patch lying in it.
+bool HoldsAlready(const QByteArray& value, const QByteArray& area, uint16_t alignShift)
+{
+    return PaddedArea(value, alignShift) == area || value == area;
+}
+
+std::vector<const Win16::Resource*> Entries(const Win16::ResourceDirectory& directory)
+{
+    std::vector<const Win16::Resource*> entries;
+    for (const Win16::ResourceGroup& group : directory.groups) {
+        for (const Win16::Resource& resource : group.resources)
+            entries.push_back(&resource);
+    }
+    return entries;
+}
+
+[[noreturn]] void ThrowCheckFailed()
+{
+    throw qxl::FormatError(
+        qxl::ExceptionText("The patched executable did not pass its check; the file was not changed"));
+}
+
+void Check(bool condition)
+{
+    if (!condition)
+        ThrowCheckFailed();
+}
+
+}
+
+bool MendSettings::loadFromExe(const QString& path)
+{
+    qxl::FileStream file;
+    if (!file.open(path, qxl::FileStream::Read))
+        return false;
+
+    // Filled apart, so that a failure leaves this record as it was.
+    MendSettings result(*this);
+    qxl::QuibsMods mods(&file);
+    const qxl::QXPatchState qxState = mods.get_QXPatch();
+    const qxl::QXPatchState fullSecState = mods.get_FullSec();
+    const qxl::QXPatchState glacixState = mods.get_Glacix();
+    CheckCodeRegions(mods, &file);
+
+    for (int i = 0; i < LeadingTextCount; ++i)
+        (result.*Texts[i].field).set(ReadText(&file, Texts[i].offset, Texts[i].capacity));
+
+    result.alwaysFirstTry.set(mods.get_AlwaysFirstTry());
+    result.qxPatch.set(qxState == qxl::Patched);
+    result.fullSec.set(fullSecState == qxl::Patched);
+    result.glacix.set(glacixState == qxl::Patched);
+    result.fakeLastLevel.set(mods.get_FakeLastLevel());
+    result.lastLevel.set(mods.get_LastLevel());
+
+    for (int i = LeadingTextCount; i < CheatText; ++i)
+        (result.*Texts[i].field).set(ReadText(&file, Texts[i].offset, Texts[i].capacity));
+
+    Win16::ResourceDirectory directory;
+    directory.read(&file);
+    for (const ResourceField& field : Resources) {
+        if (const Win16::Resource* entry = LookUp(directory, field))
+            (result.*field.field).set(ToByteArray(directory.loadResource(*entry, &file)));
+    }
+
+    const TextField& cheat = Texts[CheatText];
+    (result.*cheat.field).set(ReadText(&file, cheat.offset, cheat.capacity));
+
+    *this = result;
+    return true;
+}
+
+bool MendSettings::writeToExe(const QString& path) const
+{
+    // The whole result is built and checked in memory; the file is only
+    // replaced once nothing can fail any more.
+    QByteArray original;
+    {
+        qxl::FileStream file;
+        if (!file.open(path, qxl::FileStream::ReadWrite))
+            return false;
+        const long size = file.size();
+        if (size < 0 || size > long(std::numeric_limits<int>::max()))
+            throw qxl::FormatError(qxl::ExceptionText("Unrecognized EXE format"));
+        original.resize(int(size));
+        file.seek(0, SEEK_SET);
+        if (size && file.read(original.data(), 1, size_t(size)) != size_t(size))
+            throw qxl::IOError(qxl::ExceptionText("Read past end of stream"));
+    }
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+
+    qxl::BufferStream image;
+    image.setFrom(original.constData(), size_t(original.size()));
+    qxl::QuibsMods mods(&image);
+    CheckCodeRegions(mods, &image);
+
+    bool glacixWritten = false;
+    if (glacix.present) {
+        if (mods.validate_Glacix() == qxl::Unrecognized) {
+            Warn(QCoreApplication::translate("MendSettings", "Cannot apply patch"),
+                 QCoreApplication::translate("MendSettings",
+                     "Cannot apply Glacix Patch -- the executable doesn't match the expected format.  "
+                     "Perhaps a custom tileset graphic has already been written?"));
+        } else {
+            const qxl::QXPatchState wanted = glacix.value ? qxl::Patched : qxl::Unpatched;
+            mods.set_Glacix(wanted);
+            // Checked here: resources moved later may carry some of its
+            // bytes along with them.
+            Check(mods.validate_Glacix() == wanted);
+            glacixWritten = true;
+        }
+    }
+    if (qxPatch.present)
+        mods.set_QXPatch(qxPatch.value ? qxl::Patched : qxl::Unpatched);
+    if (fullSec.present)
+        mods.set_FullSec(fullSec.value ? qxl::Patched : qxl::Unpatched);
+
+    for (int i = 0; i < LeadingTextCount; ++i) {
+        const OptionalField<std::string>& text = this->*Texts[i].field;
+        if (text.present)
+            WriteText(&image, Texts[i].offset, text.value, Texts[i].capacity);
+        if (text.present && i == 0)
+            WriteText(&image, PrgTitleCopyOffset, text.value, Texts[i].capacity);
+    }
+    if (alwaysFirstTry.present)
+        mods.set_AlwaysFirstTry(alwaysFirstTry.value);
+    if (fakeLastLevel.present)
+        mods.set_FakeLastLevel(fakeLastLevel.value);
+    if (lastLevel.present)
+        mods.set_LastLevel(lastLevel.value);
+    for (int i = LeadingTextCount; i < CheatText; ++i) {
+        const OptionalField<std::string>& text = this->*Texts[i].field;
+        if (text.present)
+            WriteText(&image, Texts[i].offset, text.value, Texts[i].capacity);
+    }
+
+    // The file as it came decides which values are already there; the
+    // image after the fixed writes is what resources not written must keep.
+    qxl::BufferStream originalStream;
+    originalStream.setFrom(original.constData(), size_t(original.size()));
+    Win16::ResourceDirectory originalDirectory;
+    originalDirectory.read(&originalStream);
+
+    Win16::ResourceDirectory directory;
+    const bool hasTable = directory.read(&image);
+    const std::vector<const Win16::Resource*> entries = Entries(directory);
+    std::vector<QByteArray> kept;
+    for (const Win16::Resource* entry : entries)
+        kept.push_back(ToByteArray(directory.loadResource(*entry, &image)));
+
+    std::vector<std::pair<const Win16::Resource*, QByteArray>> written;
+    for (const ResourceField& field : Resources) {
+        const OptionalField<QByteArray>& value = this->*field.field;
+        if (!value.present)
+            continue;
+        Win16::Resource* entry = LookUp(directory, field);
+        if (!entry)
+            continue;
+        if (const Win16::Resource* before = LookUp(originalDirectory, field)) {
+            const QByteArray area = ToByteArray(originalDirectory.loadResource(*before, &originalStream));
+            if (HoldsAlready(value.value, area, originalDirectory.alignShift))
+                continue;
+        }
+        directory.updateResource(*entry, &image, ToBlob(value.value));
+        written.emplace_back(entry, PaddedArea(value.value, directory.alignShift));
+    }
+
+    const TextField& cheatText = Texts[CheatText];
+    if (cheat.present)
+        WriteText(&image, cheatText.offset, cheat.value, cheatText.capacity);
+
+    // Check the image: every value that was asked for reads back, and every
+    // resource that was not written holds the bytes it had.
+    qxl::QuibsMods check(&image);
+    if (glacixWritten)
+        Check(check.get_Glacix() == (glacix.value ? qxl::Patched : qxl::Unpatched));
+    if (qxPatch.present)
+        Check(check.get_QXPatch() == (qxPatch.value ? qxl::Patched : qxl::Unpatched));
+    if (fullSec.present)
+        Check(check.get_FullSec() == (fullSec.value ? qxl::Patched : qxl::Unpatched));
+    if (alwaysFirstTry.present)
+        Check(check.get_AlwaysFirstTry() == alwaysFirstTry.value);
+    if (fakeLastLevel.present)
+        Check(check.get_FakeLastLevel() == (fakeLastLevel.value & 0xffff));
+    if (lastLevel.present)
+        Check(check.get_LastLevel() == (lastLevel.value & 0xffff));
+    for (const TextField& text : Texts) {
+        const OptionalField<std::string>& value = this->*text.field;
+        if (!value.present)
+            continue;
+        const std::vector<char> area = TextArea(value.value, text.capacity);
+        Check(ReadText(&image, text.offset, text.capacity) == area.data());
+        if (&text == &Texts[0])
+            Check(ReadText(&image, PrgTitleCopyOffset, text.capacity) == area.data());
+    }
+    if (hasTable) {
+        Win16::ResourceDirectory reread;
+        Check(reread.read(&image));
+        const std::vector<const Win16::Resource*> rereadEntries = Entries(reread);
+        Check(rereadEntries.size() == entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Win16::Resource& a = *entries[i];
+            const Win16::Resource& b = *rereadEntries[i];
+            Check(a.offset == b.offset && a.length == b.length && a.id == b.id && a.name() == b.name());
+            const QByteArray bytes = ToByteArray(reread.loadResource(b, &image));
+            QByteArray expected = kept[i];
+            for (const auto& change : written) {
+                if (change.first == entries[i])
+                    expected = change.second;
+            }
+            Check(bytes == expected);
+        }
+    }
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw qxl::IOError(qxl::ExceptionText("Could not write %1: %2").arg(path, out.errorString()));
+    const qint64 length = qint64(image.length);
+    if (out.write(reinterpret_cast<const char*>(image.data), length) != length) {
+        out.cancelWriting();
+        throw qxl::IOError(qxl::ExceptionText("Error writing to stream"));
+    }
+    out.setPermissions(permissions);
+    if (!out.commit())
+        throw qxl::IOError(qxl::ExceptionText("Could not write %1: %2").arg(path, out.errorString()));
+    return true;
+}
