@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Set-up, build and test in one place, for a fresh Debian 12 machine.
 #   ./dev.sh test      install what is missing, build, run every test (also under the sanitizers)
-#   ./dev.sh tesslar   install what is missing, build, start Tesslar
 #   ./dev.sh hexmender install what is missing, build, start Hexmender
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -54,13 +53,13 @@ test)
         "$top/tools/fuzz.sh" "$top/build-fuzz"
     fi
     ;;
-tesslar|hexmender)
+hexmender)
     install_missing
     build "$top/build"
     exec "$top/build/bin/$1" "${@:2}"
     ;;
 *)
-    echo "usage: $0 test | tesslar [file] | hexmender [file]" >&2
+    echo "usage: $0 test | hexmender [file]" >&2
     exit 2
     ;;
 esac
