@@ -8,6 +8,11 @@
 #include "map.h"
 #include "qx2highscore.h"
 #include "qx2save.h"
+#include "indexcodedsheet.h"
+#include "tisfile.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <QByteArray>
 #include <QDir>
@@ -176,6 +181,17 @@ void SaveSeeds()
     Save("fuzz_q2h", Written([&](qxl::BufferStream& s) { scores.write(&s); }));
 }
 
+void TilesetSeeds()
+{
+    for (int tileSize : { 1, 2, 3 }) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        IndexCodedSheet(tileSize).save(&buffer, "PNG");
+        Save("fuzz_tis", TilesetBytes("Seed", "A small sheet", tileSize, png));
+    }
+}
+
 void ScriptSeeds()
 {
     Save("fuzz_gamescript",
@@ -206,5 +222,6 @@ int main(int argc, char** argv)
     ScriptSeeds();
     MapSeeds();
     SaveSeeds();
+    TilesetSeeds();
     return 0;
 }

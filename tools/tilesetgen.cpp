@@ -5,6 +5,7 @@
 // position inside the graphic).
 
 #include "indexcodedsheet.h"
+#include "tisfile.h"
 #include "tileart.h"
 
 #include <QBuffer>
@@ -15,33 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-void Append32(QByteArray& out, quint32 value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(char((value >> shift) & 0xFF));
-}
-
-void AppendText(QByteArray& out, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    Append32(out, quint32(utf8.size()));
-    out.append(utf8);
-}
-
-QByteArray TilesetBytes(const QString& name, const QString& description, int tileSize,
-                        const QByteArray& png)
-{
-    QByteArray out("QXTILE02");
-    AppendText(out, name);
-    AppendText(out, description);
-    out.append(char(tileSize));
-    Append32(out, 0); // first extra block
-    Append32(out, 0); // second extra block
-    Append32(out, quint32(png.size()));
-    out.append(png);
-    return out;
-}
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
