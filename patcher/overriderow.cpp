@@ -1,0 +1,148 @@
+#include "overriderow.h"
+
+#include "lltextedit.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QSpacerItem>
+#include <QTextDocument>
+
+namespace Hexmender {
+
+namespace {
+
+QString FromLatin1(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), int(text.size()));
+}
+
+// The lines joined by line feeds. toPlainText would also turn a no-break
+// space, a Latin-1 character the game's texts may hold, into a space.
+QString PlainText(const QPlainTextEdit* edit)
+{
+    QString text = edit->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+}
+
+OverrideRow::OverrideRow(QGridLayout* grid, int row, const QString& label, Field field, int limit,
+                         Kind kind, QWidget* parent)
+    : checkBox(new QCheckBox(label, parent))
+    , field(field)
+    , kind(kind)
+{
+    if (kind == SingleLine) {
+        auto* lineEdit = new QLineEdit(parent);
+        lineEdit->setMaxLength(limit);
+        editor = lineEdit;
+        defaultField = new QLineEdit(parent);
+    } else {
+        auto* textEdit = new LLTextEdit(parent);
+        textEdit->setMaxLength(limit);
+        editor = textEdit;
+        auto* stockEdit = new QPlainTextEdit(parent);
+        // As tall as the editor beside it, not the plain edit's own height.
+        stockEdit->setMaximumHeight(qMax(textEdit->sizeHint().height(), textEdit->minimumSizeHint().height()));
+        defaultField = stockEdit;
+    }
+    editor->setEnabled(false);
+    defaultField->setEnabled(false);
+    QObject::connect(checkBox, &QCheckBox::toggled, editor, &QWidget::setEnabled);
+
+    grid->addWidget(checkBox, row, 0);
+    grid->addWidget(editor, row, 1);
+    grid->addWidget(defaultField, row, 2);
+}
+
+void OverrideRow::setValue(const MendSettings& settings, bool showStart)
+{
+    const OptionalField<std::string>& value = settings.*field;
+    checkBox->setChecked(value.present);
+    if (kind == SingleLine) {
+        auto* lineEdit = static_cast<QLineEdit*>(editor);
+        lineEdit->setText(FromLatin1(value.value));
+        if (showStart)
+            lineEdit->setCursorPosition(0);
+    } else
+        static_cast<LLTextEdit*>(editor)->setPlainText(FromLatin1(value.value));
+}
+
+void OverrideRow::setDefault(const MendSettings& stock, bool showStart)
+{
+    const QString text = FromLatin1((stock.*field).value);
+    if (kind == SingleLine) {
+        auto* lineEdit = static_cast<QLineEdit*>(defaultField);
+        lineEdit->setText(text);
+        if (showStart)
+            lineEdit->setCursorPosition(0);
+    } else {
+        static_cast<QPlainTextEdit*>(defaultField)->setPlainText(text);
+    }
+}
+
+void OverrideRow::saveTo(MendSettings& settings) const
+{
+    if (!checkBox->isChecked())
+        return;
+    const QString text = kind == SingleLine ? static_cast<QLineEdit*>(editor)->text()
+                                            : PlainText(static_cast<LLTextEdit*>(editor));
+    (settings.*field).set(toLatin1String(text));
+}
+
+void OverrideRow::AddHeadings(QGridLayout* grid, int row, const char* context, QWidget* parent)
+{
+    grid->addWidget(new QLabel(QCoreApplication::translate(context, "Override"), parent), row, 1);
+    grid->addWidget(new QLabel(QCoreApplication::translate(context, "Default"), parent), row, 2);
+}
+
+QGridLayout* OverrideRow::ScrolledGrid(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scrollArea = new QScrollArea(page);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    auto* contents = new QWidget(scrollArea);
+    auto* grid = new QGridLayout(contents);
+    scrollArea->setWidget(contents);
+    layout->addWidget(scrollArea);
+    return grid;
+}
+
+void OverrideRow::AddGap(QGridLayout* grid, int row)
+{
+    grid->addItem(new QSpacerItem(0, 20, QSizePolicy::Maximum, QSizePolicy::Fixed), row, 0, 1, 3);
+}
+
+void OverrideRow::AddStretch(QGridLayout* grid, int row)
+{
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), row, 0, 1, 3);
+}
+
+int OverrideRow::AddRows(QGridLayout* grid, const Spec* specs, int count, const char* context,
+                         QWidget* parent, std::vector<OverrideRow>& rows)
+{
+    AddHeadings(grid, 0, context, parent);
+    int row = 1;
+    for (int i = 0; i < count; ++i, ++row) {
+        const Spec& spec = specs[i];
+        if (!spec.label) {
+            AddGap(grid, row);
+            continue;
+        }
+        rows.emplace_back(grid, row, QCoreApplication::translate(context, spec.label), spec.field,
+                          spec.limit, spec.kind, parent);
+    }
+    return row;
+}
+
+}

@@ -1,0 +1,58 @@
+#include "prompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace Hexmender {
+
+namespace {
+
+Prompts*& Installed()
+{
+    static Prompts* prompts = nullptr;
+    return prompts;
+}
+
+}
+
+QString Prompts::openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                              const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString Prompts::saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                              const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+}
+
+void Prompts::critical(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+}
+
+void Prompts::warning(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+}
+
+bool Prompts::askYesNo(QWidget* parent, const QString& title, const QString& text)
+{
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+Prompts& Prompts::Current()
+{
+    static Prompts desktop;
+    Prompts* installed = Installed();
+    return installed ? *installed : desktop;
+}
+
+void Prompts::Install(Prompts* prompts)
+{
+    Installed() = prompts;
+}
+
+}
