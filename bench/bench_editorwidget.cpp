@@ -1,0 +1,136 @@
+// One mouse-move step of a pencil drag in the map editor widget: putTile
+// inside an open edit step, then the synchronous repaint of what changed,
+// in a scroll area the size of a map tab. Maps of 32, 100 and 255 cells a
+// side at zoom 1 and 4; the 32 x 32 map at the same zoom is the reference,
+// and after the run one line per size gives step time / reference step.
+// Then the memory the undo stack holds per edit step on a 100 x 100 map.
+
+#include "../tests/views/indexcodedtileset.h"
+
+#include "map.h"
+#include "qx2editorwidget.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QUndoStack>
+
+#include <cstdio>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include "ratioreporter.h"
+
+namespace {
+
+constexpr int TileSize = 32;
+const int Sides[] = { 32, 100, 255 };
+const int Zooms[] = { 1, 4 };
+
+std::string StepName(int side, int zoom)
+{
+    return "pencilStep/" + std::to_string(side) + "x" + std::to_string(side) + "/zoom" + std::to_string(zoom);
+}
+
+void PencilStep(benchmark::State& state, QX2ETileset* tileset, int side, int zoom)
+{
+    auto* map = new qx2::Map;
+    map->mapData.resize(uint8_t(side), uint8_t(side));
+    QScrollArea area;
+    area.resize(800, 600);
+    auto* widget = new QX2EditorWidget;
+    widget->setTileset(tileset);
+    widget->setMap(map);
+    map->unref();
+    widget->setZoom(zoom);
+    area.setWidget(widget);
+    area.show();
+    QCoreApplication::processEvents();
+
+    qx2::Tile tiles[2];
+    tiles[0].type = qx2::Tile::Wall;
+    tiles[1].type = qx2::Tile::Ice;
+    widget->beginEdit(TesslarHistory::EditTiles);
+    int step = 0;
+    for (auto _ : state) {
+        // Cells in the visible corner, each put changing what is there.
+        const int x = step % 4;
+        const int y = (step / 4) % 4;
+        widget->putTile(tiles[(step / 16) % 2], x, y, QX2EditorWidget::CombineSmart);
+        QCoreApplication::processEvents();
+        ++step;
+    }
+    widget->endEdit();
+    state.counters["cells"] = double(side) * side;
+}
+
+size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// Each step: open, change one cell, close; the stack keeps every step.
+void UndoMemory(QX2ETileset* tileset)
+{
+    constexpr int Side = 100;
+    constexpr int Steps = 50;
+    auto* map = new qx2::Map;
+    map->mapData.resize(Side, Side);
+    auto widget = std::make_unique<QX2EditorWidget>();
+    widget->setTileset(tileset);
+    widget->setMap(map);
+    map->unref();
+    qx2::Tile wall;
+    wall.type = qx2::Tile::Wall;
+
+    const size_t before = HeapInUse();
+    for (int i = 0; i < Steps; ++i) {
+        widget->beginEdit(TesslarHistory::EditTiles);
+        widget->putTile(wall, i % Side, i / Side, QX2EditorWidget::CombineSmart);
+        widget->endEdit();
+    }
+    const size_t after = HeapInUse();
+    std::printf("undo stack on a %dx%d map: %.0f bytes per step (%d steps)\n", Side, Side,
+                double(after - before) / Steps, widget->undoStack->count());
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const auto coded = fixture::IndexCodedTileset(TileSize);
+    QX2ETileset* tileset = coded.get();
+    if (!tileset) {
+        std::fprintf(stderr, "cannot build the test tileset\n");
+        return 1;
+    }
+
+    for (int zoom : Zooms) {
+        for (int side : Sides) {
+            benchmark::RegisterBenchmark(StepName(side, zoom).c_str(), PencilStep, tileset, side, zoom)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    for (int zoom : Zooms) {
+        const double reference = reporter.mean(StepName(32, zoom));
+        for (int side : { 100, 255 }) {
+            const double measured = reporter.mean(StepName(side, zoom));
+            if (reference > 0 && measured > 0)
+                std::printf("zoom %d: %dx%d / 32x32 %.2f\n", zoom, side, side, measured / reference);
+        }
+    }
+    UndoMemory(tileset);
+    return 0;
+}

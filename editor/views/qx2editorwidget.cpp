@@ -1,0 +1,324 @@
+#include "qx2editorwidget.h"
+
+#include "map.h"
+#include "mapundocommand.h"
+#include "qx2etileset.h"
+
+#include <QCursor>
+#include <QTextDocument>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Without a tileset or a map the widget is sized as 16 by 16 cells of 32
+// pixels.
+constexpr int DefaultTileSize = 32;
+constexpr int DefaultCells = 16;
+
+// Whether a pixmap can hold a tile buffer of this size.
+bool BufferFits(const QSize& pixels)
+{
+    return !pixels.isEmpty() && pixels.width() <= 32767 && pixels.height() <= 32767
+        && qint64(pixels.width()) * pixels.height() * 4 <= std::numeric_limits<int>::max();
+}
+
+uint8_t CellsOf(int length)
+{
+    return uint8_t(std::clamp(length, 0, 255));
+}
+
+QCursor CursorFor(QX2EditorWidget::DrawMode mode)
+{
+    const char* image = nullptr;
+    switch (mode) {
+    case QX2EditorWidget::DrawWires: image = ":/res/cur-wire.png"; break;
+    case QX2EditorWidget::DrawInspectTile: image = ":/res/cur-inspect.png"; break;
+    case QX2EditorWidget::DrawInspectHint: image = ":/res/cur-hint.png"; break;
+    default: break;
+    }
+    if (!image)
+        return QCursor(Qt::ArrowCursor);
+    const QPixmap pixmap(QString::fromLatin1(image));
+    // A program built without the cursor images keeps the arrow.
+    return pixmap.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(pixmap, 4, 4);
+}
+
+}
+
+QX2EditorWidget::QX2EditorWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    undoStack = new QUndoStack(this);
+    connect(undoStack, &QUndoStack::canUndoChanged, this, &QX2EditorWidget::canUndoChanged);
+    connect(undoStack, &QUndoStack::canRedoChanged, this, &QX2EditorWidget::canRedoChanged);
+    connect(undoStack, &QUndoStack::cleanChanged, this, &QX2EditorWidget::cleanChanged);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setMouseTracking(true);
+    backupMap = new qx2::Map;
+}
+
+QX2EditorWidget::~QX2EditorWidget()
+{
+    delete pendingEdit;
+    // The stack goes first, while this is still whole: clearing it signals,
+    // and its commands drop their references on the map.
+    undoStack->disconnect(this);
+    delete undoStack;
+    if (map)
+        map->unref();
+    backupMap->unref();
+}
+
+int QX2EditorWidget::tileSizeOrDefault() const
+{
+    return tileset ? tileset->tileSize : DefaultTileSize;
+}
+
+QSize QX2EditorWidget::cellCount() const
+{
+    if (!map)
+        return QSize(DefaultCells, DefaultCells);
+    return QSize(map->mapData.width, map->mapData.height);
+}
+
+QSize QX2EditorWidget::zoomedSize() const
+{
+    const int ts = tileSizeOrDefault();
+    const QSize cells = cellCount();
+    return QSize(int(cells.width() * ts * zoom), int(cells.height() * ts * zoom));
+}
+
+QSize QX2EditorWidget::sizeHint() const
+{
+    return zoomedSize();
+}
+
+int QX2EditorWidget::toScreen(int cell) const
+{
+    return int(cell * tileSizeOrDefault() * zoom);
+}
+
+QRect QX2EditorWidget::cellRect(int x1, int y1, int x2, int y2) const
+{
+    return QRect(QPoint(toScreen(x1), toScreen(y1)), QPoint(toScreen(x2 + 1) - 2, toScreen(y2 + 1) - 2));
+}
+
+void QX2EditorWidget::setTileset(QX2ETileset* newTileset)
+{
+    tileset = newTileset;
+    syncToMapSize();
+    dirty = true;
+    update();
+}
+
+void QX2EditorWidget::setMap(qx2::Map* newMap)
+{
+    if (newMap)
+        newMap->ref();
+    // An open step belongs to the map being dropped.
+    delete pendingEdit;
+    pendingEdit = nullptr;
+    if (map)
+        map->unref();
+    map = newMap;
+
+    selection = SelectionNone;
+    syncToMapSize();
+    undoStack->clear();
+    dirty = true;
+    update();
+    emit hasSelection(false);
+}
+
+void QX2EditorWidget::resizeMap(const QSize& size)
+{
+    if (!map)
+        return;
+    beginEdit(TesslarHistory::EditResize);
+    map->mapData.resize(CellsOf(size.width()), CellsOf(size.height()));
+    endEdit();
+    dirty = true;
+    update();
+    syncToMapSize();
+}
+
+// A new tile buffer whenever the map or the tile size no longer matches it.
+void QX2EditorWidget::allocateTileBuffer()
+{
+    const int ts = tileSizeOrDefault();
+    const QSize cells = cellCount();
+    const QSize pixels(cells.width() * ts, cells.height() * ts);
+    if (tileBuffer.size() == pixels && !tileBuffer.isNull())
+        return;
+    // A buffer beyond what a pixmap can hold stays null; the view then
+    // draws the cells it shows directly.
+    if (!BufferFits(pixels)) {
+        tileBuffer = QPixmap();
+        return;
+    }
+    tileBuffer = QPixmap(pixels);
+    dirty = true;
+}
+
+// Brings the tile buffer, the widget's size, the selection and the origin
+// in line with the map's size, whatever changed it.
+void QX2EditorWidget::syncToMapSize()
+{
+    allocateTileBuffer();
+    resize(sizeHint());
+    const QSize cells = cellCount();
+
+    if (!map)
+        return;
+    const QRect bounds(0, 0, cells.width(), cells.height());
+    if (selection != SelectionNone) {
+        const QRect clipped = selection.intersected(bounds);
+        if (clipped.isEmpty()) {
+            selection = SelectionNone;
+            emit hasSelection(false);
+        } else {
+            selection = clipped;
+        }
+    }
+    if (origin != QPoint(-1, -1) && !bounds.contains(origin))
+        origin = QPoint(-1, -1);
+}
+
+void QX2EditorWidget::beginEdit(TesslarHistory::Type type)
+{
+    if (pendingEdit)
+        pendingEdit->nest();
+    else if (map)
+        pendingEdit = new MapUndoCommand(type, map);
+}
+
+void QX2EditorWidget::endEdit()
+{
+    if (pendingEdit && pendingEdit->leave(map)) {
+        MapUndoCommand* step = pendingEdit;
+        // Cleared before the push: slots of the stack's signals may open
+        // steps of their own.
+        pendingEdit = nullptr;
+        const int kind = step->id();
+        undoStack->push(step);
+        if (kind == TesslarHistory::EditTiles)
+            emit updateCounters();
+    }
+    dirty = true;
+    update();
+}
+
+void QX2EditorWidget::cancelEdit()
+{
+    if (pendingEdit && pendingEdit->leave(nullptr)) {
+        delete pendingEdit;
+        pendingEdit = nullptr;
+    }
+}
+
+void QX2EditorWidget::setClean()
+{
+    undoStack->setClean();
+}
+
+void QX2EditorWidget::resetClean()
+{
+    undoStack->resetClean();
+}
+
+void QX2EditorWidget::undo()
+{
+    undoStack->undo();
+    updateForUndoCommand(undoStack->command(undoStack->index()));
+}
+
+void QX2EditorWidget::redo()
+{
+    const QUndoCommand* command = undoStack->command(undoStack->index());
+    undoStack->redo();
+    updateForUndoCommand(command);
+}
+
+void QX2EditorWidget::updateForUndoCommand(const QUndoCommand* command)
+{
+    if (!dynamic_cast<const MapUndoCommand*>(command))
+        return;
+    // Not only EditResize steps change the size: a resize may be nested in
+    // a step of another kind.
+    syncToMapSize();
+    dirty = true;
+    update();
+}
+
+void QX2EditorWidget::setZoom(double factor)
+{
+    zoom = factor;
+    resize(sizeHint());
+    dirty = true;
+    update();
+}
+
+void QX2EditorWidget::setLeftTile(const qx2::Tile& tile)
+{
+    leftTile = tile;
+}
+
+void QX2EditorWidget::setRightTile(const qx2::Tile& tile)
+{
+    rightTile = tile;
+}
+
+void QX2EditorWidget::setPaintFlag(int flag)
+{
+    const int flags = paintFlags | flag;
+    if (flags == paintFlags)
+        return;
+    paintFlags = flags;
+    dirty = true;
+    update();
+}
+
+void QX2EditorWidget::clearPaintFlag(int flag)
+{
+    const int flags = paintFlags & ~flag;
+    if (flags == paintFlags)
+        return;
+    paintFlags = flags;
+    dirty = true;
+    update();
+}
+
+void QX2EditorWidget::setDrawMode(DrawMode mode)
+{
+    if (mode == drawMode)
+        return;
+    drawMode = mode;
+    origin = QPoint(-1, -1);
+    selection = SelectionNone;
+    update();
+    emit hasSelection(false);
+    setCursor(CursorFor(mode));
+}
+
+void QX2EditorWidget::updateCell(int x, int y)
+{
+    if (!map || x < 0 || y < 0 || x >= map->mapData.width || y >= map->mapData.height)
+        return;
+    dirtyCells |= QRect(x, y, 1, 1);
+    // Any cell may change the path of any monster.
+    if (paintFlags & ShowMonsterPaths) {
+        update();
+        return;
+    }
+    // Nearest-neighbour scaling may put a cell's edge one pixel either side
+    // of its computed position.
+    update(QRect(QPoint(toScreen(x) - 1, toScreen(y) - 1), QPoint(toScreen(x + 1), toScreen(y + 1))));
+}
+
+void QX2EditorWidget::setPlainToolTip(const QString& text)
+{
+    setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpacePre));
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "tesslarhistory.h"
+#include "tile.h"
+
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class MapUndoCommand;
+class QPainter;
+class QUndoCommand;
+class QUndoStack;
+class QX2ETileset;
+
+namespace qx2 {
+class Map;
+}
+
+// The view of one map: exactly as large as the map drawn at the current
+// zoom. It holds a reference on the map, draws it with a tileset, turns the
+// mouse into edits and keeps the map's undo history. Every change of the
+// map, its own or the main window's, runs between beginEdit and endEdit.
+class QX2EditorWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    enum DrawMode {
+        DrawPencil = 0,
+        DrawLine = 1,
+        DrawRect = 2,
+        DrawFill = 3,
+        DrawFlood = 4,
+        DrawPathMaker = 5,
+        DrawWires = 6,
+        DrawInspectTile = 7,
+        DrawInspectHint = 8,
+        DrawSelect = 9,
+    };
+
+    // How putTile combines a tile with a cell; Shift gives merge, Control
+    // replace.
+    enum CombineMode {
+        CombineSmart = 0,
+        CombineMerge = 1,
+        CombineReplace = 2,
+    };
+
+    // Bits of paintFlags.
+    enum PaintFlag {
+        ShowMonsterPaths = 1,
+        ShowViewport = 2,
+    };
+
+    // No selection. Every test for an empty selection compares with this.
+    static constexpr QRect SelectionNone { QPoint(-1, -1), QPoint(-3, -3) };
+
+    explicit QX2EditorWidget(QWidget* parent = nullptr);
+    ~QX2EditorWidget() override;
+
+    QSize sizeHint() const override;
+
+    // The tileset first, then the map: setMap needs a tileset.
+    void setTileset(QX2ETileset* newTileset);
+    void setMap(qx2::Map* newMap);
+    void resizeMap(const QSize& size);
+
+    // Edit steps: an edit opened while another is open folds into it; the
+    // outermost endEdit pushes the step, the outermost cancelEdit drops it.
+    void beginEdit(TesslarHistory::Type type);
+    void endEdit();
+    void cancelEdit();
+    void setClean();
+    void resetClean();
+    void updateForUndoCommand(const QUndoCommand* command);
+
+    void setDrawMode(DrawMode mode);
+    void setPaintFlag(int flag);
+    void clearPaintFlag(int flag);
+
+    // Placement rules and tools, beside putTile and the mouse handlers.
+    // The wire edits work on the terrain of the stack that holds the layer.
+    void addWire(qx2::Tile& tile, qx2::Tile::Direction direction);
+    void addWireTunnel(qx2::Tile& tile, qx2::Tile::Direction direction);
+    void delWire(qx2::Tile& tile, qx2::Tile::Direction direction);
+    void floodFill(int x, int y, const qx2::Tile& tile, CombineMode mode);
+
+    void renderTo(QPainter& painter);
+    void renderTileBuffer();
+    QImage renderReport();
+    QImage renderSelection();
+
+    // The one cell whose stack changed: only it is redrawn into the tile
+    // buffer and only its square is repainted. Whatever changes a single
+    // cell (putTile, the wire edits) calls this instead of setting dirty,
+    // which redraws the whole map.
+    void updateCell(int x, int y);
+
+    // Tooltips of cells carry clue texts from the map file; they are shown
+    // as plain text, never read as markup.
+    void setPlainToolTip(const QString& text);
+
+public slots:
+    void putTile(const qx2::Tile& tile, int x, int y, QX2EditorWidget::CombineMode mode);
+    void setZoom(double factor);
+    void undo();
+    void redo();
+    void setLeftTile(const qx2::Tile& tile);
+    void setRightTile(const qx2::Tile& tile);
+
+signals:
+    void mouseInfo(const QString& text, int timeout = 0);
+    void canUndoChanged(bool canUndo);
+    void canRedoChanged(bool canRedo);
+    void cleanChanged(bool clean);
+    void hasSelection(bool selected);
+    void updateCounters();
+    void tilePicked(int x, int y);
+    void clueAdded(int x, int y);
+    void clueDeleted(int x, int y);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+public:
+    // The main window reads map, sets and reads fileName and selection,
+    // sets leftTile and rightTile and asks undoStack about its state; the
+    // rest is the view's own state, shared with the drawing tools.
+    QX2ETileset* tileset = nullptr;      // not owned
+    qx2::Map* map = nullptr;             // one reference held
+    qx2::Map* backupMap = nullptr;       // the map at the last press; owned
+    QString fileName;                    // canonical path; empty when never saved
+    QList<QPoint> hilights;              // cells outlined in red
+    qx2::Tile leftTile;
+    qx2::Tile rightTile;
+    DrawMode drawMode = DrawPencil;
+    int paintFlags = 0;
+    int heldButton = 0;                  // Qt::MouseButton of the drag; 0 when none
+    QPoint origin { 0, 0 };              // (-1, -1): none
+    QPoint currentCell { 0, 0 };         // (-1, -1) right after a press
+    int lastPathDirection = -1;
+    qx2::Tile pathCellBefore;
+    QUndoStack* undoStack = nullptr;     // child of the widget
+    MapUndoCommand* pendingEdit = nullptr; // the open step; owned while open
+    QRect selection = SelectionNone;     // cells, corners inclusive
+    double zoom = 1.0;
+    QPixmap tileBuffer;                  // the map at the tile size, never zoomed
+    bool dirty = true;                   // tileBuffer must be redrawn whole
+
+private:
+    int tileSizeOrDefault() const;
+    QSize cellCount() const;
+    QSize zoomedSize() const;
+    int toScreen(int cell) const;
+    QRect cellRect(int x1, int y1, int x2, int y2) const;
+
+    void allocateTileBuffer();
+    void syncToMapSize();
+    void updateTileBuffer();
+    void drawCells(QPainter& painter, const QRect& cells, const QPoint& pixelOrigin) const;
+    void drawMapScaled(QPainter& painter);
+    void drawMonsterPaths(QPainter& painter);
+    void drawViewport(QPainter& painter) const;
+
+    QRect dirtyCells;                    // cells to redraw into tileBuffer
+};

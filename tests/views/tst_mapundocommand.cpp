@@ -1,0 +1,243 @@
+#include "editorwidgetfixture.h"
+#include "mapundocommand.h"
+
+#include <QUndoStack>
+#include <QtTest>
+
+using fixture::FloorMap;
+using fixture::SameMap;
+using qx2::Map;
+using qx2::Tile;
+using namespace TesslarHistory;
+
+Q_DECLARE_METATYPE(TesslarHistory::Type)
+
+namespace {
+
+// One step of the given kind that changes what that kind changes, with a
+// value of its own for each n.
+void Change(Map& map, Type kind, int n)
+{
+    const std::string text(size_t(n), 'x');
+    switch (kind) {
+    case EditTiles: map.mapData.tileAt(n % map.mapData.width, 0).type = Tile::Wall; break;
+    case EditTitle: map.title = text; break;
+    case EditAuthor: map.author = text; break;
+    case EditLock: map.lock = text; break;
+    case EditVersion: map.editorVersion = text; break;
+    case EditTimeLimit: map.option.timeLimit = uint16_t(n); break;
+    case EditOptions: map.option.hideLogic = !map.option.hideLogic; break;
+    case EditClue: map.clue = text; break;
+    case EditNote: map.note = text; break;
+    case EditResize: map.mapData.resize(uint8_t(4 + n), uint8_t(4 + n)); break;
+    }
+}
+
+void PushStep(QUndoStack& stack, Map* map, Type kind, int n)
+{
+    auto* command = new MapUndoCommand(kind, map);
+    Change(*map, kind, n);
+    QVERIFY(command->leave(map));
+    stack.push(command);
+}
+
+}
+
+class TestMapUndoCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void holdsOneReference();
+    void lastHolderFreesTheMap();
+    void undoRedoRestoreEveryMember();
+    void leaveClosesOneLevel();
+    void cancelledCommandTakesNoSnapshot();
+    void consecutiveSteps_data();
+    void consecutiveSteps();
+    void mergedStepUndoesToTheFirstValue();
+    void stepBackToStartIsObsolete();
+    void obsoleteComparesOnlyTheMergingFields();
+};
+
+void TestMapUndoCommand::holdsOneReference()
+{
+    Map* map = FloorMap(2, 2);
+    {
+        MapUndoCommand command(EditTiles, map);
+        QCOMPARE(map->refs, 2);
+        QCOMPARE(command.id(), int(EditTiles));
+    }
+    QCOMPARE(map->refs, 1);
+    map->unref();
+}
+
+void TestMapUndoCommand::lastHolderFreesTheMap()
+{
+    // The leak and double-free checks of the sanitizer build watch this one.
+    Map* map = FloorMap(2, 2);
+    auto* stack = new QUndoStack;
+    PushStep(*stack, map, EditTiles, 1);
+    map->unref();
+    QCOMPARE(map->refs, 1);
+    stack->undo();
+    QCOMPARE(int(map->mapData.tileAt(1, 0).type), int(Tile::Floor));
+    delete stack;
+}
+
+void TestMapUndoCommand::undoRedoRestoreEveryMember()
+{
+    Map* map = new Map;
+    fixture::FillEveryMember(*map, 1);
+    Map original;
+    original.copyFrom(map);
+
+    QUndoStack stack;
+    auto* command = new MapUndoCommand(EditTiles, map);
+    fixture::FillEveryMember(*map, 2);
+    Map changed;
+    changed.copyFrom(map);
+    QVERIFY(!SameMap(original, changed));
+    QVERIFY(command->leave(map));
+    stack.push(command);
+    QVERIFY(SameMap(*map, changed));
+
+    stack.undo();
+    QVERIFY(SameMap(*map, original));
+    stack.redo();
+    QVERIFY(SameMap(*map, changed));
+    stack.undo();
+    QVERIFY(SameMap(*map, original));
+    QCOMPARE(map->refs, 2);
+    stack.clear();
+    QCOMPARE(map->refs, 1);
+    map->unref();
+}
+
+void TestMapUndoCommand::leaveClosesOneLevel()
+{
+    Map* map = FloorMap(3, 1);
+    auto* command = new MapUndoCommand(EditTitle, map);
+    command->nest();
+    command->nest();
+    map->title = "nested";
+    QVERIFY(!command->leave(map));
+    QVERIFY(!command->leave(map));
+    QVERIFY(command->leave(map));
+
+    QUndoStack stack;
+    stack.push(command);
+    QCOMPARE(stack.count(), 1);
+    QCOMPARE(stack.command(0)->id(), int(EditTitle));
+    stack.undo();
+    QCOMPARE(map->title, std::string());
+    stack.redo();
+    QCOMPARE(map->title, std::string("nested"));
+    stack.clear();
+    map->unref();
+}
+
+void TestMapUndoCommand::cancelledCommandTakesNoSnapshot()
+{
+    Map* map = FloorMap(3, 1);
+    auto* command = new MapUndoCommand(EditTiles, map);
+    command->nest();
+    QVERIFY(!command->leave(nullptr));
+    QVERIFY(command->leave(nullptr));
+    // Never pushed: deleting it releases the snapshot and the reference.
+    delete command;
+    QCOMPARE(map->refs, 1);
+    map->unref();
+}
+
+void TestMapUndoCommand::consecutiveSteps_data()
+{
+    QTest::addColumn<Type>("first");
+    QTest::addColumn<Type>("second");
+    QTest::addColumn<int>("steps");
+
+    QTest::newRow("tiles never merge") << EditTiles << EditTiles << 2;
+    QTest::newRow("title merges") << EditTitle << EditTitle << 1;
+    QTest::newRow("author merges") << EditAuthor << EditAuthor << 1;
+    QTest::newRow("lock merges") << EditLock << EditLock << 1;
+    QTest::newRow("version merges") << EditVersion << EditVersion << 1;
+    QTest::newRow("time limit merges") << EditTimeLimit << EditTimeLimit << 1;
+    QTest::newRow("options never merge") << EditOptions << EditOptions << 2;
+    QTest::newRow("clue merges") << EditClue << EditClue << 1;
+    QTest::newRow("note merges") << EditNote << EditNote << 1;
+    QTest::newRow("resizes never merge") << EditResize << EditResize << 2;
+    QTest::newRow("title then author") << EditTitle << EditAuthor << 2;
+    QTest::newRow("clue then note") << EditClue << EditNote << 2;
+}
+
+void TestMapUndoCommand::consecutiveSteps()
+{
+    QFETCH(Type, first);
+    QFETCH(Type, second);
+    QFETCH(int, steps);
+
+    Map* map = FloorMap(8, 2);
+    Map original;
+    original.copyFrom(map);
+    QUndoStack stack;
+    PushStep(stack, map, first, 1);
+    PushStep(stack, map, second, 2);
+    QCOMPARE(stack.count(), steps);
+
+    // However they were folded, undoing everything gives the start back.
+    while (stack.canUndo())
+        stack.undo();
+    QVERIFY(SameMap(*map, original));
+    stack.clear();
+    QCOMPARE(map->refs, 1);
+    map->unref();
+}
+
+void TestMapUndoCommand::mergedStepUndoesToTheFirstValue()
+{
+    Map* map = FloorMap(2, 2);
+    map->option.timeLimit = 7;
+    QUndoStack stack;
+    PushStep(stack, map, EditTimeLimit, 10);
+    PushStep(stack, map, EditTimeLimit, 20);
+    PushStep(stack, map, EditTimeLimit, 30);
+    QCOMPARE(stack.count(), 1);
+    stack.undo();
+    QCOMPARE(int(map->option.timeLimit), 7);
+    stack.redo();
+    QCOMPARE(int(map->option.timeLimit), 30);
+    stack.clear();
+    map->unref();
+}
+
+void TestMapUndoCommand::stepBackToStartIsObsolete()
+{
+    // Typing two characters into the title and deleting both again.
+    Map* map = FloorMap(2, 2);
+    QUndoStack stack;
+    for (int length : { 1, 2, 1, 0 })
+        PushStep(stack, map, EditTitle, length);
+    QCOMPARE(stack.count(), 0);
+    QCOMPARE(map->title, std::string());
+    QCOMPARE(map->refs, 1);
+    map->unref();
+}
+
+void TestMapUndoCommand::obsoleteComparesOnlyTheMergingFields()
+{
+    // A text kind that also touched a cell (a nested tile edit) is still
+    // judged by its texts alone.
+    Map* map = FloorMap(2, 2);
+    QUndoStack stack;
+    PushStep(stack, map, EditNote, 3);
+    auto* command = new MapUndoCommand(EditNote, map);
+    map->note.clear();
+    map->mapData.tileAt(0, 0).type = Tile::Wall;
+    QVERIFY(command->leave(map));
+    stack.push(command);
+    QCOMPARE(stack.count(), 0);
+    QCOMPARE(int(map->mapData.tileAt(0, 0).type), int(Tile::Wall));
+    map->unref();
+}
+
+QTEST_GUILESS_MAIN(TestMapUndoCommand)
+#include "tst_mapundocommand.moc"
