@@ -169,6 +169,9 @@ private:
     void drawMapScaled(QPainter& painter);
     void drawMonsterPaths(QPainter& painter);
     void drawViewport(QPainter& painter) const;
+    // The last step of every handled mouse move: the status text, tooltip
+    // and highlights of the cell under the mouse.
+    void describeCell(int x, int y);
 
     QRect dirtyCells;                    // cells to redraw into tileBuffer
 };
