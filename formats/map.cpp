@@ -32,15 +32,10 @@ constexpr uint32_t TagPackedReplay = qx2::FieldTag("PRPL");
 constexpr uint32_t TagReadOnly = qx2::FieldTag("RDNY");
 constexpr uint32_t TagEnd = qx2::FieldTag("END ");
 
-[[noreturn]] void ThrowReadPastEnd()
-{
-    throw qxl::IOError(qxl::ExceptionText("Read past end of stream"));
-}
-
 void WriteBytes(qxl::Stream* stream, const void* bytes, size_t count)
 {
     if (count && stream->write(bytes, 1, count) != count)
-        qx2::ThrowFieldWriteError();
+        qxl::ThrowWriteError();
 }
 
 void WriteTag(qxl::Stream* stream, const char* tag)
@@ -96,7 +91,7 @@ void MapOption::read(qxl::Stream* stream, unsigned long length)
     qx2::RequireFieldBytes(stream, length);
     std::vector<uint8_t> record(std::max<unsigned long>(length, RecordSize), 0);
     if (length && stream->read(record.data(), 1, length) != length)
-        ThrowReadPastEnd();
+        qxl::ThrowReadPastEnd();
 
     timeLimit = uint16_t(record[0] | (record[1] << 8));
     view = record[2];
@@ -196,7 +191,7 @@ void Map::read(qxl::Stream* stream)
             qx2::RequireFieldBytes(stream, length);
             std::vector<uint8_t> bytes(length);
             if (length && stream->read(bytes.data(), 1, length) != length)
-                ThrowReadPastEnd();
+                qxl::ThrowReadPastEnd();
             replay = std::move(bytes);
             break;
         }
@@ -215,7 +210,7 @@ void Map::read(qxl::Stream* stream)
             qx2::RequireFieldBytes(stream, length);
             UnknownField field { tag, std::vector<uint8_t>(length) };
             if (length && stream->read(field.data.data(), 1, length) != length)
-                ThrowReadPastEnd();
+                qxl::ThrowReadPastEnd();
             unknownFields.push_back(std::move(field));
             break;
         }

@@ -114,7 +114,7 @@ void MapData::read(qxl::Stream* stream, unsigned long size)
     tiles.reset();
     width = height = 0;
     if (size > (unsigned long)stream->remaining())
-        throw qxl::IOError(qxl::ExceptionText("Read past end of stream"));
+        qxl::ThrowReadPastEnd();
     const unsigned long end = (unsigned long)start + size;
 
     const uint8_t newWidth = stream->read8();

@@ -1,5 +1,6 @@
 #include "savedata.h"
 
+#include "errors.h"
 #include "stream.h"
 #include "taggedfield.h"
 
@@ -14,7 +15,7 @@ void SaveData::read(qxl::Stream* stream, unsigned long length)
     uint8_t record[Size] = {};
     const size_t kept = std::min<unsigned long>(length, Size);
     if (kept && stream->read(record, 1, kept) != kept)
-        ThrowFieldReadError();
+        qxl::ThrowReadPastEnd();
     SkipField(stream, length - kept);
     memcpy(data, record, Size);
 }
@@ -22,5 +23,5 @@ void SaveData::read(qxl::Stream* stream, unsigned long length)
 void SaveData::write(qxl::Stream* stream) const
 {
     if (stream->write(data, 1, Size) != Size)
-        ThrowFieldWriteError();
+        qxl::ThrowWriteError();
 }

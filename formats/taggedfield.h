@@ -32,8 +32,4 @@ void SkipField(qxl::Stream* stream, unsigned long length);
 // where: "clipboard data", "q2s file", ...
 void WarnUnrecognizedField(uint32_t tag, const char* where);
 
-// IOError "Read past end of stream" and "Error writing to stream".
-[[noreturn]] void ThrowFieldReadError();
-[[noreturn]] void ThrowFieldWriteError();
-
 }

@@ -42,7 +42,7 @@ void SeekExactly(qxl::Stream* stream, long offset)
 {
     stream->seek(offset, SEEK_SET);
     if (stream->tell() != offset)
-        throw qxl::IOError(qxl::ExceptionText("Read past end of stream"));
+        qxl::ThrowReadPastEnd();
 }
 
 std::string ReadText(qxl::Stream* stream, long offset, int capacity)
@@ -50,7 +50,7 @@ std::string ReadText(qxl::Stream* stream, long offset, int capacity)
     std::vector<char> buffer(size_t(capacity) + 1, '\0');
     SeekExactly(stream, offset);
     if (stream->read(buffer.data(), 1, size_t(capacity)) != size_t(capacity))
-        throw qxl::IOError(qxl::ExceptionText("Read past end of stream"));
+        qxl::ThrowReadPastEnd();
     return std::string(buffer.data());
 }
 
@@ -68,7 +68,7 @@ void WriteText(qxl::Stream* stream, long offset, const std::string& value, int c
     const std::vector<char> area = TextArea(value, capacity);
     stream->seek(offset, SEEK_SET);
     if (stream->tell() != offset || stream->write(area.data(), 1, area.size()) != area.size())
-        throw qxl::IOError(qxl::ExceptionText("Error writing to stream"));
+        qxl::ThrowWriteError();
 }
 
 Win16::Resource* LookUp(Win16::ResourceDirectory& directory, const ResourceField& field)
@@ -197,7 +197,7 @@ bool MendSettings::writeToExe(const QString& path) const
         original.resize(int(size));
         file.seek(0, SEEK_SET);
         if (size && file.read(original.data(), 1, size_t(size)) != size_t(size))
-            throw qxl::IOError(qxl::ExceptionText("Read past end of stream"));
+            qxl::ThrowReadPastEnd();
     }
     const QFileDevice::Permissions permissions = QFile::permissions(path);
 
@@ -330,7 +330,7 @@ bool MendSettings::writeToExe(const QString& path) const
     const qint64 length = qint64(image.length);
     if (out.write(reinterpret_cast<const char*>(image.data), length) != length) {
         out.cancelWriting();
-        throw qxl::IOError(qxl::ExceptionText("Error writing to stream"));
+        qxl::ThrowWriteError();
     }
     out.setPermissions(permissions);
     if (!out.commit())

@@ -118,23 +118,13 @@ const long FakeLastLevelPlusOneOffsets[] = { 40837, 42713 };
     throw qxl::RuntimeError(qxl::ExceptionText("Invalid patch state parameter"));
 }
 
-[[noreturn]] void ThrowWriteError()
-{
-    throw qxl::IOError(qxl::ExceptionText("Error writing to stream"));
-}
-
-[[noreturn]] void ThrowReadPastEnd()
-{
-    throw qxl::IOError(qxl::ExceptionText("Read past end of stream"));
-}
-
 // A stream that cannot reach the offset (a buffer clamps its seeks) must
 // not take the bytes somewhere else.
 void WriteAt(qxl::Stream* stream, long offset, const void* data, size_t length)
 {
     stream->seek(offset, SEEK_SET);
     if (stream->tell() != offset || stream->write(data, 1, length) != length)
-        ThrowWriteError();
+        qxl::ThrowWriteError();
 }
 
 bool ReadAt(qxl::Stream* stream, long offset, void* data, size_t length)
@@ -185,7 +175,7 @@ bool WalkScript(const GlacixScript& script, Literal literal)
     auto next = [&]() -> uint32_t {
         // The stored scripts are well formed; running off one is a bug.
         if (p == end)
-            ThrowReadPastEnd();
+            qxl::ThrowReadPastEnd();
         return *p++;
     };
     long cursor = 0;
@@ -314,7 +304,7 @@ void qxl::QuibsMods::set_Glacix(QXPatchState state)
         if (cursor != position) {
             m_stream->seek(cursor, SEEK_SET);
             if (m_stream->tell() != cursor)
-                ThrowWriteError();
+                qxl::ThrowWriteError();
         }
         m_stream->write8(byte);
         position = cursor + 1;
@@ -330,7 +320,7 @@ qxl::QXPatchState qxl::QuibsMods::validate_Glacix()
             if (cursor != position) {
                 m_stream->seek(cursor, SEEK_SET);
                 if (m_stream->tell() != cursor)
-                    ThrowReadPastEnd();
+                    qxl::ThrowReadPastEnd();
             }
             position = cursor + 1;
             return m_stream->read8() == byte;

@@ -14,21 +14,11 @@ const uint16_t MaxAlignShift = 15;
 const int64_t MaxUnits = 0xFFFF;
 const size_t EntrySize = 12;
 
-[[noreturn]] void ThrowReadPastEnd()
-{
-    throw qxl::IOError(qxl::ExceptionText("Read past end of stream"));
-}
-
-[[noreturn]] void ThrowWriteError()
-{
-    throw qxl::IOError(qxl::ExceptionText("Error writing to stream"));
-}
-
 void SeekTo(qxl::Stream* stream, long position)
 {
     stream->seek(position, SEEK_SET);
     if (stream->tell() != position)
-        ThrowReadPastEnd();
+        qxl::ThrowReadPastEnd();
 }
 
 // Seeks for writing; a buffer stream clamps seeks to its end, so a place
@@ -41,12 +31,12 @@ void SeekForWrite(qxl::Stream* stream, long position)
     stream->seek(0, SEEK_END);
     long end = stream->tell();
     if (end > position)
-        ThrowWriteError();
+        qxl::ThrowWriteError();
     static const uint8_t zeros[4096] = {};
     while (end < position) {
         const size_t chunk = size_t(std::min<long>(position - end, long(sizeof zeros)));
         if (stream->write(zeros, 1, chunk) != chunk)
-            ThrowWriteError();
+            qxl::ThrowWriteError();
         end += long(chunk);
     }
 }
@@ -54,13 +44,13 @@ void SeekForWrite(qxl::Stream* stream, long position)
 void ReadExactly(qxl::Stream* stream, void* buffer, size_t count)
 {
     if (count && stream->read(buffer, 1, count) != count)
-        ThrowReadPastEnd();
+        qxl::ThrowReadPastEnd();
 }
 
 void WriteExactly(qxl::Stream* stream, const void* buffer, size_t count)
 {
     if (count && stream->write(buffer, 1, count) != count)
-        ThrowWriteError();
+        qxl::ThrowWriteError();
 }
 
 void ClearRange(qxl::Stream* stream, int64_t from, int64_t to)
@@ -118,7 +108,7 @@ void Win16::ResourceGroup::read(qxl::Stream* stream)
     count = stream->read16();
     reserved = stream->read32();
     if (long(count) * long(EntrySize) > stream->remaining())
-        ThrowReadPastEnd();
+        qxl::ThrowReadPastEnd();
     resources.resize(count);
     for (Resource& resource : resources)
         resource.read(stream);
@@ -182,7 +172,7 @@ bool Win16::ResourceDirectory::read(qxl::Stream* stream)
             SeekTo(stream, long(tableOffset) + resource.id);
             const uint8_t length = stream->read8();
             if (long(length) > stream->remaining())
-                ThrowReadPastEnd();
+                qxl::ThrowReadPastEnd();
             resource.storedName.assign(length, '\0');
             ReadExactly(stream, &resource.storedName[0], length);
         }
