@@ -172,6 +172,25 @@ private:
     // The last step of every handled mouse move: the status text, tooltip
     // and highlights of the cell under the mouse.
     void describeCell(int x, int y);
+    friend struct CellStatusProbe; // lets the tests describe a cell directly
 
     QRect dirtyCells;                    // cells to redraw into tileBuffer
+
+    // Mouse tools.
+    bool cellAt(const QPoint& pos, QPoint* cell) const;
+    bool inMap(const QPoint& cell) const;
+    void placeTile(const qx2::Tile& tile, int x, int y, CombineMode mode);
+    void updateLayer(const qx2::Tile& layer);
+    void handleMove(QMouseEvent* event, const QPoint& cell);
+    void finishDrag(CombineMode mode);
+    void drawShape(const QPoint& cell, const qx2::Tile& tile, CombineMode mode);
+    void selectionStep(const QPoint& cell);
+    void wireStep(const QPoint& cell, const QMouseEvent* event);
+    void pathStep(const QPoint& cell, const qx2::Tile& tile, CombineMode mode);
+    void restoreCell(const QPoint& cell, const qx2::Tile& stack);
+
+    // A drag keeps the tool of its press, and closes only the step that
+    // its press opened, whatever is switched meanwhile.
+    DrawMode dragMode = DrawPencil;
+    MapUndoCommand* dragEdit = nullptr;
 };

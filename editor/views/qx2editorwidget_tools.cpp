@@ -1,0 +1,288 @@
+#include "qx2editorwidget.h"
+
+#include "drawshapes.h"
+#include "map.h"
+#include "qx2etileset.h"
+#include "tileplacement.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <vector>
+
+using qx2::Tile;
+
+namespace {
+
+const QPoint NoCell(-1, -1);
+
+QX2EditorWidget::CombineMode CombineModeOf(const QMouseEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::ShiftModifier)
+        return QX2EditorWidget::CombineMerge;
+    if (modifiers & Qt::ControlModifier)
+        return QX2EditorWidget::CombineReplace;
+    return QX2EditorWidget::CombineSmart;
+}
+
+bool IsDrawingButton(int button)
+{
+    return button == Qt::LeftButton || button == Qt::RightButton;
+}
+
+// The modes whose left and right drags edit the map, one step per drag.
+bool IsEditingMode(QX2EditorWidget::DrawMode mode)
+{
+    return mode >= QX2EditorWidget::DrawPencil && mode <= QX2EditorWidget::DrawWires;
+}
+
+}
+
+bool QX2EditorWidget::inMap(const QPoint& cell) const
+{
+    return map && cell.x() >= 0 && cell.y() >= 0 && cell.x() < map->mapData.width
+        && cell.y() < map->mapData.height;
+}
+
+// False outside the widget and outside the map's cells, which a widget
+// stretched by its parent may show beyond the map.
+bool QX2EditorWidget::cellAt(const QPoint& pos, QPoint* cell) const
+{
+    if (!tileset || !map || !rect().contains(pos))
+        return false;
+    const double size = tileset->tileSize * zoom;
+    if (!(size > 0))
+        return false;
+    const QPoint found(int(pos.x() / size), int(pos.y() / size));
+    if (!inMap(found))
+        return false;
+    *cell = found;
+    return true;
+}
+
+void QX2EditorWidget::mousePressEvent(QMouseEvent* event)
+{
+    const int button = event->button();
+    if (heldButton != 0 || (!IsDrawingButton(button) && button != Qt::MiddleButton))
+        return;
+    QPoint cell;
+    if (!cellAt(event->pos(), &cell))
+        return;
+
+    currentCell = NoCell;
+    heldButton = button;
+    dragMode = drawMode;
+    backupMap->copyFrom(map);
+    dragEdit = nullptr;
+    if (IsDrawingButton(button) && IsEditingMode(dragMode)) {
+        beginEdit(TesslarHistory::EditTiles);
+        dragEdit = pendingEdit;
+    }
+
+    if (dragMode != DrawSelect && button != Qt::MiddleButton) {
+        selection = SelectionNone;
+        emit hasSelection(false);
+    }
+    if (button == Qt::MiddleButton || dragMode != DrawSelect) {
+        origin = cell;
+    } else if (button == Qt::RightButton) {
+        origin = NoCell;
+        selection = SelectionNone;
+        emit hasSelection(false);
+    } else {
+        origin = cell;
+    }
+    // The press acts on its own cell at once: a click puts one tile.
+    handleMove(event, cell);
+}
+
+void QX2EditorWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    QPoint cell;
+    if (!cellAt(event->pos(), &cell))
+        return;
+    // The release happened where this widget did not hear it.
+    if (heldButton != 0 && !(event->buttons() & heldButton))
+        finishDrag(CombineModeOf(event));
+    handleMove(event, cell);
+}
+
+void QX2EditorWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The release ends the drag wherever it happens: the press grabbed the
+    // mouse, and a step must not stay open.
+    if (heldButton == 0 || int(event->button()) != heldButton)
+        return;
+    finishDrag(CombineModeOf(event));
+}
+
+void QX2EditorWidget::handleMove(QMouseEvent* event, const QPoint& cell)
+{
+    if (cell == currentCell && !dirty)
+        return;
+    // A tool acts once per cell entered; a move within the cell while a
+    // redraw is pending only refreshes the status.
+    const bool entered = cell != currentCell;
+    currentCell = cell;
+
+    if (entered && heldButton == Qt::MiddleButton) {
+        selectionStep(cell);
+    } else if (entered && IsDrawingButton(heldButton)) {
+        const Tile tile = heldButton == Qt::LeftButton ? leftTile : rightTile;
+        const CombineMode mode = CombineModeOf(event);
+        switch (dragMode) {
+        case DrawPencil:
+            putTile(tile, cell.x(), cell.y(), mode);
+            break;
+        case DrawLine:
+        case DrawRect:
+        case DrawFill:
+            drawShape(cell, tile, mode);
+            break;
+        case DrawWires:
+            wireStep(cell, event);
+            break;
+        case DrawPathMaker:
+            pathStep(cell, tile, mode);
+            break;
+        case DrawSelect:
+            selectionStep(cell);
+            break;
+        case DrawFlood:
+        case DrawInspectTile:
+        case DrawInspectHint:
+            break;
+        }
+    }
+    describeCell(cell.x(), cell.y());
+}
+
+void QX2EditorWidget::finishDrag(CombineMode mode)
+{
+    const int button = heldButton;
+    QPoint picked = NoCell;
+    switch (dragMode) {
+    case DrawInspectTile:
+    case DrawInspectHint:
+        picked = origin;
+        origin = NoCell;
+        break;
+    case DrawSelect:
+        break;
+    default:
+        if (!IsDrawingButton(button))
+            break;
+        if (dragMode == DrawFlood && inMap(currentCell))
+            floodFill(currentCell.x(), currentCell.y(), button == Qt::LeftButton ? leftTile : rightTile, mode);
+        origin = NoCell;
+        break;
+    }
+
+    // The drag is over before anyone hears of it: the picked cell opens a
+    // dialog whose event loop may bring more mouse events.
+    heldButton = 0;
+    lastPathDirection = -1;
+    MapUndoCommand* const step = dragEdit;
+    dragEdit = nullptr;
+    if (step && step == pendingEdit)
+        endEdit();
+    update();
+    if (inMap(picked))
+        emit tilePicked(picked.x(), picked.y());
+}
+
+void QX2EditorWidget::drawShape(const QPoint& cell, const Tile& tile, CombineMode mode)
+{
+    map->copyFrom(backupMap);
+    if (inMap(origin)) {
+        QVector<QPoint> cells;
+        if (dragMode == DrawLine)
+            cells = DrawShapes::Line(origin, cell);
+        else if (dragMode == DrawRect)
+            cells = DrawShapes::Rectangle(origin, cell);
+        else
+            cells = DrawShapes::FilledRectangle(origin, cell);
+        for (const QPoint& p : cells)
+            placeTile(tile, p.x(), p.y(), mode);
+    }
+    dirty = true;
+    update();
+}
+
+void QX2EditorWidget::selectionStep(const QPoint& cell)
+{
+    if (!inMap(origin))
+        return;
+    selection = QRect(QPoint(std::min(origin.x(), cell.x()), std::min(origin.y(), cell.y())),
+                      QPoint(std::max(origin.x(), cell.x()), std::max(origin.y(), cell.y())));
+    update();
+    emit hasSelection(true);
+}
+
+void QX2EditorWidget::wireStep(const QPoint& cell, const QMouseEvent* event)
+{
+    // Without an origin (the tool was switched meanwhile) the wire starts
+    // again from here.
+    if (!inMap(origin)) {
+        origin = cell;
+        return;
+    }
+    if (cell == origin)
+        return;
+    const auto side = Tile::Direction(DrawShapes::StepDirection(origin, cell));
+    const auto opposite = Tile::Direction((side + 2) % 4);
+    Tile& from = map->mapData.tileAt(origin.x(), origin.y());
+    Tile& to = map->mapData.tileAt(cell.x(), cell.y());
+    if (heldButton == Qt::RightButton) {
+        delWire(from, side);
+        delWire(to, opposite);
+    } else if (event->modifiers() & Qt::ShiftModifier) {
+        addWireTunnel(from, side);
+    } else {
+        addWire(from, side);
+        addWire(to, opposite);
+    }
+    origin = cell;
+}
+
+void QX2EditorWidget::floodFill(int x, int y, const Tile& tile, CombineMode mode)
+{
+    if (!map)
+        return;
+    // The tile may be one of the cells about to change.
+    const Tile fill(tile);
+    const int width = map->mapData.width;
+    const int height = map->mapData.height;
+    const Tile old(map->mapData.tileAt(x, y));
+    placeTile(fill, x, y, mode);
+    if (map->mapData.tileAt(x, y) == old) {
+        updateCell(x, y);
+        return;
+    }
+
+    // Breadth first with a plain queue; each cell filled stops matching
+    // old, so none enters twice.
+    std::vector<int> queue;
+    queue.push_back(y * width + x);
+    auto visit = [&](int nx, int ny) {
+        if (map->mapData.tileAt(nx, ny) == old) {
+            placeTile(fill, nx, ny, mode);
+            queue.push_back(ny * width + nx);
+        }
+    };
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const int cx = queue[head] % width;
+        const int cy = queue[head] / width;
+        if (cx > 0)
+            visit(cx - 1, cy);
+        if (cx < width - 1)
+            visit(cx + 1, cy);
+        if (cy > 0)
+            visit(cx, cy - 1);
+        if (cy < height - 1)
+            visit(cx, cy + 1);
+    }
+    dirty = true;
+    update();
+}
