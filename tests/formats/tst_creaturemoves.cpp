@@ -1,4 +1,5 @@
 #include "creaturemoves.h"
+#include "layerstack.h"
 #include "mapdata.h"
 #include "tile.h"
 
@@ -12,13 +13,6 @@ using qx2::Tile;
 
 namespace {
 
-struct Layer {
-    int type;
-    int direction = Tile::North;
-    int tileFlags = 0;
-    uint32_t modifier = 0;
-};
-using Layers = std::vector<Layer>;
 // Cells next to the creature by the direction they lie in; the rest are Floor.
 using Around = QMap<int, Layers>;
 
@@ -33,24 +27,6 @@ constexpr int Teleport = qx2::MoveTeleport;
 
 constexpr int StepX[4] = { 0, 1, 0, -1 };
 constexpr int StepY[4] = { -1, 0, 1, 0 };
-
-// Builds a stack from the top down, exactly as listed.
-Tile Stack(const Layers& layers)
-{
-    Tile top;
-    Tile* t = &top;
-    for (size_t i = 0; i < layers.size(); ++i) {
-        if (i > 0) {
-            t->lower = new Tile;
-            t = t->lower;
-        }
-        t->type = uint8_t(layers[i].type);
-        t->direction = uint8_t(layers[i].direction);
-        t->tileFlags = uint8_t(layers[i].tileFlags);
-        t->modifier = layers[i].modifier;
-    }
-    return top;
-}
 
 Around Surrounded(std::initializer_list<int> dirs, int type = Tile::Wall)
 {

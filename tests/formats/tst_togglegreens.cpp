@@ -1,3 +1,4 @@
+#include "layerstack.h"
 #include "map.h"
 #include "togglegreens.h"
 
@@ -7,32 +8,6 @@ using qx2::Map;
 using qx2::Tile;
 
 namespace {
-
-struct Layer {
-    int type;
-    int direction = Tile::North;
-    int tileFlags = 0;
-    uint32_t modifier = 0;
-};
-using Layers = std::vector<Layer>;
-
-// Builds a stack from the top down, exactly as listed.
-Tile Stack(const Layers& layers)
-{
-    Tile top;
-    Tile* t = &top;
-    for (size_t i = 0; i < layers.size(); ++i) {
-        if (i > 0) {
-            t->lower = new Tile;
-            t = t->lower;
-        }
-        t->type = uint8_t(layers[i].type);
-        t->direction = uint8_t(layers[i].direction);
-        t->tileFlags = uint8_t(layers[i].tileFlags);
-        t->modifier = layers[i].modifier;
-    }
-    return top;
-}
 
 // Every layer a walk visits as "type/direction/flags/modifier", top first.
 QString Describe(const Tile& tile)
