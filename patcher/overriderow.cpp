@@ -128,19 +128,19 @@ void OverrideRow::AddStretch(QGridLayout* grid, int row)
     grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), row, 0, 1, 3);
 }
 
-int OverrideRow::AddRows(QGridLayout* grid, const Spec* specs, int count, const char* context,
+int OverrideRow::AddRows(QGridLayout* grid, const RowInfo* rowInfos, int count, const char* context,
                          QWidget* parent, std::vector<OverrideRow>& rows)
 {
     AddHeadings(grid, 0, context, parent);
     int row = 1;
     for (int i = 0; i < count; ++i, ++row) {
-        const Spec& spec = specs[i];
-        if (!spec.label) {
+        const RowInfo& info = rowInfos[i];
+        if (!info.label) {
             AddGap(grid, row);
             continue;
         }
-        rows.emplace_back(grid, row, QCoreApplication::translate(context, spec.label), spec.field,
-                          spec.limit, spec.kind, parent);
+        rows.emplace_back(grid, row, QCoreApplication::translate(context, info.label), info.field,
+                          info.limit, info.kind, parent);
     }
     return row;
 }

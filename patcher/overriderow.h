@@ -20,7 +20,7 @@ public:
     enum Kind { SingleLine, MultiLine };
 
     // A row of a page's table; a row without a label is a gap.
-    struct Spec {
+    struct RowInfo {
         const char* label;
         Field field;
         int limit;
@@ -50,7 +50,7 @@ public:
     static void AddStretch(QGridLayout* grid, int row);
     // Headings in grid row 0 and the rows of the table from grid row 1 on;
     // returns the first grid row after them.
-    static int AddRows(QGridLayout* grid, const Spec* specs, int count, const char* context,
+    static int AddRows(QGridLayout* grid, const RowInfo* rowInfos, int count, const char* context,
                        QWidget* parent, std::vector<OverrideRow>& rows);
 
 private:

@@ -12,7 +12,7 @@ namespace Hexmender {
 namespace {
 
 #define ROW(label, field, limit) { QT_TRANSLATE_NOOP("Hexmender::PageGeneral", label), &MendSettings::field, limit, OverrideRow::SingleLine }
-const OverrideRow::Spec TextRows[] = {
+const OverrideRow::RowInfo TextRows[] = {
     ROW("Game Title:", prgTitle, 16),
     ROW("INI Filename:", entPack, 11),
     ROW("INI Entry:", entPackEntry, 16),
@@ -20,11 +20,11 @@ const OverrideRow::Spec TextRows[] = {
 };
 #undef ROW
 
-struct PatchSpec {
+struct PatchRow {
     const char* label;
     OptionalField<bool> MendSettings::*field;
 };
-const PatchSpec Patches[] = {
+const PatchRow Patches[] = {
     { QT_TRANSLATE_NOOP("Hexmender::PageGeneral", "Always grant \"First Try\" bonus"), &MendSettings::alwaysFirstTry },
     { QT_TRANSLATE_NOOP("Hexmender::PageGeneral", "QXPatch (fixes crash while walking over squares with two masked tiles)"),
       &MendSettings::qxPatch },
@@ -33,11 +33,11 @@ const PatchSpec Patches[] = {
     { QT_TRANSLATE_NOOP("Hexmender::PageGeneral", "Glacix (adds Ice Block support to the game)"), &MendSettings::glacix },
 };
 
-struct NumberSpec {
+struct NumberInfo {
     const char* label;
     OptionalField<int> MendSettings::*field;
 };
-const NumberSpec Numbers[] = {
+const NumberInfo Numbers[] = {
     { QT_TRANSLATE_NOOP("Hexmender::PageGeneral", "\"Fake\" Last Level:"), &MendSettings::fakeLastLevel },
     { QT_TRANSLATE_NOOP("Hexmender::PageGeneral", "Actual Last Level:"), &MendSettings::lastLevel },
 };
@@ -56,18 +56,18 @@ PageGeneral::PageGeneral(QWidget* parent)
     OverrideRow::AddGap(grid, row++);
 
     grid->addWidget(new QLabel(tr("Code Patches:"), this), row++, 0, 1, 3);
-    for (const PatchSpec& spec : Patches) {
-        auto* box = new QCheckBox(tr(spec.label), this);
+    for (const PatchRow& patch : Patches) {
+        auto* box = new QCheckBox(tr(patch.label), this);
         box->setTristate(true);
         box->setCheckState(Qt::PartiallyChecked);
         grid->addWidget(box, row++, 0, 1, 3);
-        patchBoxes.push_back({ box, spec.field });
+        patchBoxes.push_back({ box, patch.field });
     }
     OverrideRow::AddGap(grid, row++);
 
-    for (const NumberSpec& spec : Numbers) {
-        NumberRow number { new QCheckBox(tr(spec.label), this), new QSpinBox(this), new QLineEdit(this),
-                           spec.field };
+    for (const NumberInfo& info : Numbers) {
+        NumberRow number { new QCheckBox(tr(info.label), this), new QSpinBox(this), new QLineEdit(this),
+                           info.field };
         number.editor->setRange(0, MaxLevel);
         number.editor->setEnabled(false);
         number.defaultField->setEnabled(false);

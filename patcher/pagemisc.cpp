@@ -8,7 +8,7 @@ namespace Hexmender {
 namespace {
 
 #define ROW(label, field, limit, kind) { QT_TRANSLATE_NOOP("Hexmender::PageMisc", label), &MendSettings::field, limit, OverrideRow::kind }
-const OverrideRow::Spec Rows[] = {
+const OverrideRow::RowInfo Rows[] = {
     ROW("Fire Death:", death1, 49, SingleLine),
     ROW("Water Death:", death2, 40, SingleLine),
     ROW("Bomb Death:", death3, 29, SingleLine),

@@ -8,7 +8,7 @@ namespace Hexmender {
 namespace {
 
 #define ROW(label, field, limit, kind) { QT_TRANSLATE_NOOP("Hexmender::PageScores", label), &MendSettings::field, limit, OverrideRow::kind }
-const OverrideRow::Spec Rows[] = {
+const OverrideRow::RowInfo Rows[] = {
     ROW("First Try:", firstTry, 18, SingleLine),
     ROW("2nd-3rd Try:", goZapclub, 14, SingleLine),
     ROW("4th-5th Try:", finished, 20, SingleLine),

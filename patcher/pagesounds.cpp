@@ -9,7 +9,7 @@ namespace Hexmender {
 namespace {
 
 #define ROW(label, field, limit) { QT_TRANSLATE_NOOP("Hexmender::PageSounds", label), &MendSettings::field, limit, OverrideRow::SingleLine }
-const OverrideRow::Spec Rows[] = {
+const OverrideRow::RowInfo Rows[] = {
     ROW("Pickup Tool:", soundTool, 9),
     ROW("Open Door:", soundDoor, 8),
     ROW("Death (Bummer):", soundDeath, 10),

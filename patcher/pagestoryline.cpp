@@ -8,7 +8,7 @@ namespace Hexmender {
 namespace {
 
 #define ROW(label, field, limit) { QT_TRANSLATE_NOOP("Hexmender::PageStoryline", label), &MendSettings::field, limit, OverrideRow::MultiLine }
-const OverrideRow::Spec Rows[] = {
+const OverrideRow::RowInfo Rows[] = {
     ROW("Part 1:", part1, 129),
     ROW("Part 2:", part2, 114),
     ROW("Part 3:", part3, 121),
