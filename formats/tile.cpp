@@ -465,29 +465,33 @@ bool Tile::needArrows() const
     return haveDirection(type);
 }
 
-void Tile::rotateRight()
+// One quarter turn of a layer. A left turn is three right turns, except for
+// glyphs and gate counters, which step one code back instead.
+void Tile::turn(bool clockwise)
 {
+    const int step = clockwise ? 1 : 3;
+    const auto nibble = clockwise ? NibbleClockwise : NibbleCounterClockwise;
     if (haveDirection(type))
-        direction = uint8_t((direction + 1) & 3);
+        direction = uint8_t((direction + step) & 3);
 
     switch (type) {
     case IceNE:
     case IceSE:
     case IceSW:
     case IceNW:
-        type = CycleType(type, IceNE, 1);
+        type = CycleType(type, IceNE, step);
         break;
     case ForceN:
     case ForceE:
     case ForceS:
     case ForceW:
-        type = CycleType(type, ForceN, 1);
+        type = CycleType(type, ForceN, step);
         break;
     case RevolvingDoorSW:
     case RevolvingDoorNW:
     case RevolvingDoorNE:
     case RevolvingDoorSE:
-        type = CycleType(type, RevolvingDoorSW, 1);
+        type = CycleType(type, RevolvingDoorSW, step);
         break;
     case SwitchOff:
         type = SwitchOn;
@@ -496,14 +500,13 @@ void Tile::rotateRight()
         type = SwitchOff;
         break;
     case Floor:
-        modifier = (modifier & ~0xFFu) | NibbleClockwise(modifier & 0xF)
-                   | (NibbleClockwise((modifier >> 4) & 0xF) << 4);
+        modifier = (modifier & ~0xFFu) | nibble(modifier & 0xF) | (nibble((modifier >> 4) & 0xF) << 4);
         break;
     case CloningMachine:
-        modifier = (modifier & 0xF0) | NibbleClockwise(modifier & 0xF);
+        modifier = (modifier & 0xF0) | nibble(modifier & 0xF);
         break;
     case TrainTrack: {
-        uint32_t m = (modifier & 0xF0) | NibbleClockwise(modifier & 0xF);
+        uint32_t m = (modifier & 0xF0) | nibble(modifier & 0xF);
         const uint32_t straights = m & (TrackEW | TrackNS);
         m &= ~uint32_t(TrackEW | TrackNS);
         if (straights & TrackEW)
@@ -515,94 +518,35 @@ void Tile::rotateRight()
     }
     case LogicGate:
         if (modifier >= GateCounter && modifier <= GateCounter + 9)
-            modifier = ((modifier - 29) % 10) + 30;
+            modifier = ((modifier + (clockwise ? uint32_t(-29) : uint32_t(-21))) % 10) + 30;
         else
-            modifier = (modifier & ~3u) | ((modifier + 1) & 3);
+            modifier = (modifier & ~3u) | ((modifier + step) & 3);
         break;
     case StyledFloor:
     case StyledWall:
-        modifier = (modifier + 1) & 3;
+        modifier = (modifier + step) & 3;
         break;
     case Glyph:
-        modifier = ((modifier - 27) % 68) + 28;
+        // A code below the range wraps as an unsigned number before the remainder.
+        modifier = ((modifier + (clockwise ? uint32_t(-27) : 39u)) % 68) + 28;
         break;
     case PanelCanopy:
     case DirectionalBlock:
-        tileFlags = uint8_t((tileFlags & 0xF0) | NibbleClockwise(tileFlags & 0xF));
+        tileFlags = uint8_t((tileFlags & 0xF0) | nibble(tileFlags & 0xF));
         break;
     default:
         break;
     }
 }
 
+void Tile::rotateRight()
+{
+    turn(true);
+}
+
 void Tile::rotateLeft()
 {
-    if (haveDirection(type))
-        direction = uint8_t((direction - 1) & 3);
-
-    switch (type) {
-    case IceNE:
-    case IceSE:
-    case IceSW:
-    case IceNW:
-        type = CycleType(type, IceNE, 3);
-        break;
-    case ForceN:
-    case ForceE:
-    case ForceS:
-    case ForceW:
-        type = CycleType(type, ForceN, 3);
-        break;
-    case RevolvingDoorSW:
-    case RevolvingDoorNW:
-    case RevolvingDoorNE:
-    case RevolvingDoorSE:
-        type = CycleType(type, RevolvingDoorSW, 3);
-        break;
-    case SwitchOff:
-        type = SwitchOn;
-        break;
-    case SwitchOn:
-        type = SwitchOff;
-        break;
-    case Floor:
-        modifier = (modifier & ~0xFFu) | NibbleCounterClockwise(modifier & 0xF)
-                   | (NibbleCounterClockwise((modifier >> 4) & 0xF) << 4);
-        break;
-    case CloningMachine:
-        modifier = (modifier & 0xF0) | NibbleCounterClockwise(modifier & 0xF);
-        break;
-    case TrainTrack: {
-        uint32_t m = (modifier & 0xF0) | NibbleCounterClockwise(modifier & 0xF);
-        const uint32_t straights = m & (TrackEW | TrackNS);
-        m &= ~uint32_t(TrackEW | TrackNS);
-        if (straights & TrackEW)
-            m |= TrackNS;
-        if (straights & TrackNS)
-            m |= TrackEW;
-        modifier = m;
-        break;
-    }
-    case LogicGate:
-        if (modifier >= GateCounter && modifier <= GateCounter + 9)
-            modifier = ((modifier - 21) % 10) + 30;
-        else
-            modifier = (modifier & ~3u) | ((modifier - 1) & 3);
-        break;
-    case StyledFloor:
-    case StyledWall:
-        modifier = (modifier - 1) & 3;
-        break;
-    case Glyph:
-        modifier = ((modifier + 39) % 68) + 28;
-        break;
-    case PanelCanopy:
-    case DirectionalBlock:
-        tileFlags = uint8_t((tileFlags & 0xF0) | NibbleCounterClockwise(tileFlags & 0xF));
-        break;
-    default:
-        break;
-    }
+    turn(false);
 }
 
 bool Tile::haveLower(int tileType)

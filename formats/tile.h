@@ -202,6 +202,9 @@ public:
     uint8_t tileFlags = 0;
     uint32_t modifier = 0;
     Tile* lower = nullptr;
+
+private:
+    void turn(bool clockwise);
 };
 
 }
