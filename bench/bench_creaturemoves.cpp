@@ -144,12 +144,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("plain_pass/100x100", PlainPass);
     benchmark::RegisterBenchmark("predict/500_creatures", PredictAll);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!RunWithRatios(argc, argv, reporter))
+        return 1;
 
     const double plain = reporter.mean("plain_pass/100x100");
     const double predict = reporter.mean("predict/500_creatures");

@@ -136,12 +136,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("pencilDrag/200", Drag, tileset, QX2EditorWidget::DrawPencil)
         ->Unit(benchmark::kMicrosecond);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!RunWithRatios(argc, argv, reporter))
+        return 1;
 
     // Mean times are in each benchmark's unit: ms for the fills, us for the drags.
     const double small = reporter.mean(FillName(100)) / (100.0 * 100.0);

@@ -87,12 +87,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark(("highlight/" + script.first).c_str(), Load, &scriptEditor, script.second)
         ->Unit(benchmark::kMillisecond);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!RunWithRatios(argc, argv, reporter))
+        return 1;
 
     for (const auto& name : { notes.first, script.first }) {
         const double highlighted = reporter.mean("highlight/" + name);

@@ -176,12 +176,9 @@ void PrintRatios(const RatioReporter& reporter)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!RunWithRatios(argc, argv, reporter))
+        return 1;
     PrintRatios(reporter);
-    benchmark::Shutdown();
     return 0;
 }

@@ -179,12 +179,9 @@ int main(int argc, char** argv)
 #endif
     }
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!RunWithRatios(argc, argv, reporter))
+        return 1;
 
     for (const auto& [name, cells] : sets) {
         std::printf("%s: %zu bytes, packed %zu", name.c_str(), cells.size(), Packed(cells).size());

@@ -39,3 +39,15 @@ private:
     };
     std::map<std::string, Sum> times;
 };
+
+// Runs the registered benchmarks through the reporter; false when the
+// command line holds arguments the library does not know.
+inline bool RunWithRatios(int& argc, char** argv, RatioReporter& reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}
