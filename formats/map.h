@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qxl {
@@ -105,6 +106,53 @@ public:
     std::vector<uint8_t> replay;
     bool readOnly = false;
     std::vector<UnknownField> unknownFields;
+};
+
+// Holds one reference to a map and drops it when it goes out of scope, so
+// that no error path has to release it by hand.
+class MapRef {
+public:
+    MapRef() = default;
+    // Takes over a reference the caller already holds (a new map's first one).
+    static MapRef Adopt(Map* map)
+    {
+        MapRef ref;
+        ref.m_map = map;
+        return ref;
+    }
+    // Takes a reference of its own.
+    explicit MapRef(Map* map) : m_map(map)
+    {
+        if (m_map)
+            m_map->ref();
+    }
+    MapRef(const MapRef& other) : MapRef(other.m_map) {}
+    MapRef(MapRef&& other) noexcept : m_map(other.release()) {}
+    MapRef& operator=(MapRef other) noexcept
+    {
+        std::swap(m_map, other.m_map);
+        return *this;
+    }
+    ~MapRef()
+    {
+        if (m_map)
+            m_map->unref();
+    }
+
+    Map* get() const { return m_map; }
+    Map* operator->() const { return m_map; }
+    Map& operator*() const { return *m_map; }
+    explicit operator bool() const { return m_map != nullptr; }
+    // Hands the reference back to the caller, who must drop it.
+    Map* release()
+    {
+        Map* map = m_map;
+        m_map = nullptr;
+        return map;
+    }
+
+private:
+    Map* m_map = nullptr;
 };
 
 }

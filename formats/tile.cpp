@@ -156,12 +156,6 @@ bool HasFlagsByte(int tileType)
     return tileType == Tile::PanelCanopy || tileType == Tile::DirectionalBlock;
 }
 
-// The layer below, as a walk sees it.
-const Tile* Below(const Tile* layer)
-{
-    return Tile::haveLower(layer->type) ? layer->lower : nullptr;
-}
-
 // Whether the owned chain under top contains layer, visited or not.
 bool ChainHolds(const Tile* top, const Tile* layer)
 {
@@ -319,6 +313,19 @@ Tile* Tile::checkLower()
     return lower;
 }
 
+Tile& Tile::bottom()
+{
+    Tile* t = this;
+    while (Tile* next = t->below())
+        t = next;
+    return *t;
+}
+
+const Tile& Tile::bottom() const
+{
+    return const_cast<Tile*>(this)->bottom();
+}
+
 void Tile::read(qxl::Stream* stream)
 {
     Tile* layer = this;
@@ -392,7 +399,7 @@ void Tile::write(qxl::Stream* stream) const
 
 bool Tile::haveTile(Type tileType) const
 {
-    for (const Tile* t = this; t; t = Below(t)) {
+    for (const Tile* t = this; t; t = t->below()) {
         if (t->type == tileType)
             return true;
     }
@@ -401,7 +408,7 @@ bool Tile::haveTile(Type tileType) const
 
 bool Tile::haveTile(const std::vector<Type>& tileTypes) const
 {
-    for (const Tile* t = this; t; t = Below(t)) {
+    for (const Tile* t = this; t; t = t->below()) {
         if (std::find(tileTypes.begin(), tileTypes.end(), t->type) != tileTypes.end())
             return true;
     }
@@ -433,7 +440,7 @@ int Tile::layer() const
 std::vector<const Tile*> Tile::sortedLayers() const
 {
     std::vector<const Tile*> layers;
-    for (const Tile* t = this; t; t = Below(t))
+    for (const Tile* t = this; t; t = t->below())
         layers.push_back(t);
     std::stable_sort(layers.begin(), layers.end(),
                      [](const Tile* a, const Tile* b) { return a->layer() < b->layer(); });
@@ -459,7 +466,7 @@ bool Tile::needArrows() const
 {
     if (type == DirtBlock || type == IceBlock || type == DirectionalBlock) {
         // A block shows its direction only where a cloning machine uses it.
-        const Tile* below = Below(this);
+        const Tile* below = this->below();
         return below && (below->type == QX1CloningMachine || below->type == CloningMachine);
     }
     return haveDirection(type);

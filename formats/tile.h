@@ -177,6 +177,14 @@ public:
     // Restores the invariant after `type` was changed directly.
     Tile* checkLower();
 
+    // The walk down a stack: `lower` counts only while the type has a lower
+    // layer, since a type without one may still hold a stale pointer.
+    Tile* below() { return haveLower(type) ? lower : nullptr; }
+    const Tile* below() const { return haveLower(type) ? lower : nullptr; }
+    // The last layer of the walk, which decides what the cell is.
+    Tile& bottom();
+    const Tile& bottom() const;
+
     void read(qxl::Stream* stream);
     void write(qxl::Stream* stream) const;
 

@@ -22,7 +22,6 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-using Hexmender::Prompts;
 
 namespace {
 

@@ -34,7 +34,7 @@ struct Dialog {
 
 // Answers the file dialogs from a queue (an empty queue cancels), records
 // every box, and answers questions with `answer`.
-class ScriptedPrompts : public Hexmender::Prompts {
+class ScriptedPrompts : public Prompts {
 public:
     ScriptedPrompts() { Install(this); }
     ~ScriptedPrompts() override { Install(nullptr); }

@@ -3,8 +3,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace Hexmender {
-
 namespace {
 
 Prompts*& Installed()
@@ -37,6 +35,23 @@ void Prompts::warning(QWidget* parent, const QString& title, const QString& text
     QMessageBox::warning(parent, title, text, QMessageBox::Ok);
 }
 
+QString Prompts::existingDirectory(QWidget* parent, const QString& caption, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
+void Prompts::information(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::information(parent, title, text, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton Prompts::question(QWidget* parent, const QString& title, const QString& text,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton)
+{
+    return QMessageBox::question(parent, title, text, buttons, defaultButton);
+}
+
 bool Prompts::askYesNo(QWidget* parent, const QString& title, const QString& text)
 {
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No)
@@ -53,6 +68,4 @@ Prompts& Prompts::Current()
 void Prompts::Install(Prompts* prompts)
 {
     Installed() = prompts;
-}
-
 }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 class QWidget;
 
-namespace Hexmender {
-
-// Every modal box and file dialog of the windows goes through here, so
-// that a test can answer them without a user.
+// Every modal box and file dialog of both programs' windows goes through
+// here, so that a test can answer them without a user.
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -16,14 +15,19 @@ public:
                                  const QString& filter);
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& filter);
+    virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& folder);
     virtual void critical(QWidget* parent, const QString& title, const QString& text);
     virtual void warning(QWidget* parent, const QString& title, const QString& text);
+    virtual void information(QWidget* parent, const QString& title, const QString& text);
     // A question with the buttons Yes and No; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text);
+    // A question with the given buttons; the button chosen, or Cancel when
+    // the box was closed.
+    virtual QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton);
 
     static Prompts& Current();
     // Null brings back the boxes of the desktop. The caller keeps ownership.
     static void Install(Prompts* prompts);
 };
-
-}
