@@ -235,12 +235,6 @@ void MendSettings::Warn(const QString& title, const QString& text)
         fprintf(stderr, "Warning: %s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
 }
 
-std::string toLatin1String(const QString& text)
-{
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
 Win16::Resource* findResource(Win16::ResourceDirectory& directory, int type, const std::string& name)
 {
     for (Win16::ResourceGroup& group : directory.groups) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "latin1.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -129,9 +131,6 @@ public:
     OptionalField<std::string> cheat;
 };
 
-// The one conversion of user text into a field value: Latin-1 bytes, "?"
-// for a character that Latin-1 lacks.
-std::string toLatin1String(const QString& text);
 
 // The first entry of a group of the type (low 15 bits) whose name equals
 // the wanted one byte for byte; null when there is none.

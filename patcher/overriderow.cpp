@@ -17,11 +17,6 @@ namespace Hexmender {
 
 namespace {
 
-QString FromLatin1(const std::string& text)
-{
-    return QString::fromLatin1(text.data(), int(text.size()));
-}
-
 // The lines joined by line feeds. toPlainText would also turn a no-break
 // space, a Latin-1 character the game's texts may hold, into a space.
 QString PlainText(const QPlainTextEdit* edit)
@@ -69,16 +64,16 @@ void OverrideRow::setValue(const MendSettings& settings, bool showStart)
     checkBox->setChecked(value.present);
     if (kind == SingleLine) {
         auto* lineEdit = static_cast<QLineEdit*>(editor);
-        lineEdit->setText(FromLatin1(value.value));
+        lineEdit->setText(fromLatin1String(value.value));
         if (showStart)
             lineEdit->setCursorPosition(0);
     } else
-        static_cast<LLTextEdit*>(editor)->setPlainText(FromLatin1(value.value));
+        static_cast<LLTextEdit*>(editor)->setPlainText(fromLatin1String(value.value));
 }
 
 void OverrideRow::setDefault(const MendSettings& stock, bool showStart)
 {
-    const QString text = FromLatin1((stock.*field).value);
+    const QString text = fromLatin1String((stock.*field).value);
     if (kind == SingleLine) {
         auto* lineEdit = static_cast<QLineEdit*>(defaultField);
         lineEdit->setText(text);

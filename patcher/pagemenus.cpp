@@ -80,11 +80,6 @@ void RegisterMetaTypes()
     Q_UNUSED(registered);
 }
 
-QString FromLatin1(const std::string& text)
-{
-    return QString::fromLatin1(text.data(), int(text.size()));
-}
-
 QByteArray StreamBytes(const qxl::BufferStream& stream)
 {
     return QByteArray(reinterpret_cast<const char*>(stream.buffer()), int(stream.length));
@@ -301,7 +296,7 @@ void PageMenus::menuItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previ
     }
 
     const Win16::RcMenuItem item = current->data(0, MenuItemRole).value<Win16::RcMenuItem>();
-    const QString text = FromLatin1(item.text);
+    const QString text = fromLatin1String(item.text);
     const int tab = text.lastIndexOf(QLatin1Char('\t'));
     if (tab >= 0) {
         textEdit->setText(text.left(tab));
@@ -366,7 +361,7 @@ void PageMenus::addMenuItems(const std::vector<Win16::RcMenuItem>& items,
 {
     for (const Win16::RcMenuItem& item : items) {
         auto* treeItem = new QTreeWidgetItem(parent);
-        treeItem->setText(0, item.text.empty() ? SeparatorText : FromLatin1(item.text));
+        treeItem->setText(0, item.text.empty() ? SeparatorText : fromLatin1String(item.text));
         treeItem->setData(0, MenuItemRole, QVariant::fromValue(item));
         if (!item.children.empty()) {
             addMenuItems(item.children, accelerators, treeItem);
@@ -404,7 +399,7 @@ void PageMenus::onAddItem()
     item.id = 0;
     item.text = "New Item";
     auto* treeItem = new QTreeWidgetItem(parent);
-    treeItem->setText(0, FromLatin1(item.text));
+    treeItem->setText(0, fromLatin1String(item.text));
     treeItem->setData(0, MenuItemRole, QVariant::fromValue(item));
     parent->setExpanded(true);
     tree->setCurrentItem(treeItem);
