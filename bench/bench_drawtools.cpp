@@ -4,8 +4,7 @@
 // and a 200-cell path-maker drag against a pencil drag over the same
 // cells, both through mouse events from press to release.
 
-#include "../tests/views/indexcodedtileset.h"
-
+#include "indexcodedtileset.h"
 #include "map.h"
 #include "qx2editorwidget.h"
 

@@ -5,8 +5,7 @@
 // and after the run one line per size gives step time / reference step.
 // Then the memory the undo stack holds per edit step on a 100 x 100 map.
 
-#include "../tests/views/indexcodedtileset.h"
-
+#include "indexcodedtileset.h"
 #include "map.h"
 #include "qx2editorwidget.h"
 

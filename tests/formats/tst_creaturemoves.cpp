@@ -1,7 +1,7 @@
 #include "creaturemoves.h"
-#include "layerstack.h"
 #include "mapdata.h"
 #include "tile.h"
+#include "tilestack.h"
 
 #include <QtTest>
 

@@ -2,41 +2,22 @@
 #include "errors.h"
 #include "filestream.h"
 #include "map.h"
+#include "taggedfieldfixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 using qx2::Map;
 using qx2::MapData;
 using qx2::MapOption;
 using qx2::Tile;
+using namespace fixture;
 
 namespace {
 
 using MapBuilder = std::function<void(Map&)>;
-
-QByteArray Le32(uint32_t value)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char(value >> (8 * i));
-    return bytes;
-}
-
-QByteArray Field(const char* tag, const QByteArray& content)
-{
-    return QByteArray(tag, 4) + Le32(uint32_t(content.size())) + content;
-}
-
-// A field whose stored length need not match what follows it.
-QByteArray Header(const char* tag, uint32_t length)
-{
-    return QByteArray(tag, 4) + Le32(length);
-}
 
 QByteArray Text(const char* text)
 {
@@ -51,11 +32,6 @@ QByteArray Start()
 QByteArray End()
 {
     return Header("END ", 0);
-}
-
-QByteArray Bytes(const qxl::BufferStream& stream)
-{
-    return QByteArray(reinterpret_cast<const char*>(stream.data), int(stream.length));
 }
 
 QByteArray Packed(const QByteArray& plain)
@@ -163,62 +139,7 @@ Tile Walker(Tile::Direction facing)
     return t;
 }
 
-// Sends standard error to a file for as long as it lives.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        fflush(stderr);
-        saved = dup(2);
-        file = tmpfile();
-        dup2(fileno(file), 2);
-    }
-    ~StderrCapture()
-    {
-        restore();
-        fclose(file);
-    }
-    QByteArray text()
-    {
-        restore();
-        QByteArray out;
-        rewind(file);
-        char buffer[256];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-            out.append(buffer, int(n));
-        return out;
-    }
-
-private:
-    void restore()
-    {
-        if (saved < 0)
-            return;
-        fflush(stderr);
-        dup2(saved, 2);
-        close(saved);
-        saved = -1;
-    }
-    int saved = -1;
-    FILE* file = nullptr;
-};
-
 enum ErrorClass { IOErrorClass, FormatErrorClass };
-
-// A stream that takes only so many bytes, like a full disk.
-class LimitedStream : public qxl::BufferStream {
-public:
-    explicit LimitedStream(size_t limit) : limit(limit) { }
-    size_t write(const void* buffer, size_t size, size_t count) override
-    {
-        const size_t fit = std::min(count, (limit - std::min(limit, length)) / size);
-        return BufferStream::write(buffer, size, fit) ? fit : 0;
-    }
-
-private:
-    size_t limit;
-};
 
 }
 
@@ -539,7 +460,7 @@ void TestMap::unknownFieldsAreKept()
     Map map;
     StderrCapture capture;
     ReadMap(file, map);
-    QCOMPARE(capture.text(), QByteArray("Warning: Unrecognized field 'ABCD' in map file.\n"));
+    QCOMPARE(capture.finish(), QByteArray("Warning: Unrecognized field 'ABCD' in map file.\n"));
     QCOMPARE(map.unknownFields.size(), size_t(1));
     QCOMPARE(map.unknownFields[0].tag, uint32_t('A' | ('B' << 8) | ('C' << 16) | ('D' << 24)));
 

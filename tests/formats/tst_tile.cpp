@@ -1,7 +1,7 @@
 #include "bufferstream.h"
 #include "errors.h"
-#include "layerstack.h"
 #include "tile.h"
+#include "tilestack.h"
 
 #include <QtTest>
 
@@ -215,7 +215,7 @@ void TestTile::prefixTypesRoundTrip()
             tile.type = uint8_t(type);
             tile.modifier = modifier;
             // On a creature, so that the layer below must stay a separate read.
-            Tile stack = Stack({ { Tile::Walker, Tile::East } });
+            Tile stack = Stack({ { Tile::Walker, Tile::East } }, StackBase::AsListed);
             *stack.checkLower() = tile;
             const Tile back = Decode(Encode(stack));
             QVERIFY(back == stack);
@@ -549,12 +549,12 @@ void TestTile::rotation()
     QFETCH(bool, right);
     QFETCH(Layers, before);
     QFETCH(Layers, after);
-    Tile t = Stack(before);
+    Tile t = Stack(before, StackBase::AsListed);
     if (right)
         t.rotateRight();
     else
         t.rotateLeft();
-    const Tile expected = Stack(after);
+    const Tile expected = Stack(after, StackBase::AsListed);
     QCOMPARE(int(t.type), int(expected.type));
     QCOMPARE(int(t.direction), int(expected.direction));
     QCOMPARE(int(t.tileFlags), int(expected.tileFlags));

@@ -1,5 +1,5 @@
-#include "layerstack.h"
 #include "map.h"
+#include "tilestack.h"
 #include "togglegreens.h"
 
 #include <QtTest>

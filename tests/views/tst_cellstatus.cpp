@@ -25,7 +25,7 @@ struct Put {
 };
 using Cells = QVector<Put>;
 
-Put At(int x, int y, std::initializer_list<StackLayer> layers)
+Put At(int x, int y, std::initializer_list<Layer> layers)
 {
     return Put { x, y, Stack(layers) };
 }

@@ -1,8 +1,8 @@
 #include "errors.h"
+#include "indexcodedsheet.h"
 #include "qx2etileset.h"
 #include "tile.h"
-
-#include "../../tools/indexcodedsheet.h"
+#include "tilestack.h"
 
 #include <QBuffer>
 #include <QPaintEngine>
@@ -11,40 +11,10 @@
 #include <QtTest>
 
 #include <functional>
-#include <initializer_list>
 
 using qx2::Tile;
 
 namespace {
-
-struct Layer {
-    int type;
-    int direction = Tile::North;
-    int tileFlags = 0;
-    uint32_t modifier = 0;
-};
-
-// A stack from the top down, exactly as listed; a lone layer whose type
-// has a lower layer stands on a plain Floor.
-Tile Stack(std::initializer_list<Layer> layers)
-{
-    Tile top;
-    Tile* t = &top;
-    bool first = true;
-    for (const Layer& layer : layers) {
-        if (!first) {
-            t->lower = new Tile;
-            t = t->lower;
-        }
-        first = false;
-        t->type = uint8_t(layer.type);
-        t->direction = uint8_t(layer.direction);
-        t->tileFlags = uint8_t(layer.tileFlags);
-        t->modifier = layer.modifier;
-    }
-    t->checkLower();
-    return top;
-}
 
 QByteArray Le32(quint32 value)
 {

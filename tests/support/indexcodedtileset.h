@@ -4,10 +4,9 @@
 // tests and benchmark: every pixel names its graphic (red) and its place in
 // the graphic (green = column, blue = row).
 
-#include "../../tools/indexcodedsheet.h"
-#include "../../tools/tisfile.h"
-
+#include "indexcodedsheet.h"
 #include "qx2etileset.h"
+#include "tisfile.h"
 
 #include <QBuffer>
 #include <QFile>
