@@ -52,7 +52,7 @@ void SyntaxTextEdit::LineMargin::paintEvent(QPaintEvent* e)
                 p.drawText(QRectF(0, top, w - freeRight, h), Qt::AlignRight, QString::number(block.blockNumber() + 1));
             }
             if (folding && editor->highlighter->isFoldable(block)) {
-                const bool folded = block.userState() > 0;
+                const bool folded = SyntaxHighlighter::isFolded(block);
                 if (block.blockNumber() == hoverBlock) {
                     const int bandX = numbers ? w - m - 4 : w - m - 2;
                     qreal bandBottom = bottom;
@@ -137,7 +137,7 @@ void SyntaxTextEdit::LineMargin::toggleFold(const QTextCursor& at)
     const QTextBlock block = at.block();
     if (!block.isValid() || !editor->highlighter->isFoldable(block))
         return;
-    if (block.userState() <= 0)
+    if (!SyntaxHighlighter::isFolded(block))
         editor->highlighter->foldBlock(block);
     else
         editor->highlighter->unfoldBlock(block);

@@ -116,7 +116,7 @@ void SyntaxHighlighter::foldBlock(QTextBlock header) const
 {
     if (!header.isValid())
         return;
-    header.setUserState(1);
+    setFolded(header, true);
     const QTextBlock end = findFoldEnd(header);
     for (QTextBlock b = header.next(); b.isValid() && b != end; b = b.next())
         hideBlock(b, true);
@@ -129,13 +129,13 @@ void SyntaxHighlighter::unfoldBlock(QTextBlock header) const
 {
     if (!header.isValid())
         return;
-    header.setUserState(-1);
+    setFolded(header, false);
     const QTextBlock end = findFoldEnd(header);
     bool insideInner = false;
     QTextBlock b = header.next();
     while (b.isValid() && b != end) {
         hideBlock(b, false);
-        if (b.userState() > 0 && isFoldable(b)) {
+        if (isFolded(b) && isFoldable(b)) {
             // A folded inner header keeps its contents hidden: skip over them.
             const QTextBlock innerEnd = findFoldEnd(b);
             if (!innerEnd.isValid() || (end.isValid() && innerEnd.blockNumber() >= end.blockNumber())) {
@@ -156,6 +156,18 @@ void SyntaxHighlighter::hideBlock(QTextBlock block, bool hide)
     block.setVisible(!hide);
     block.clearLayout();
     block.setLineCount(hide ? 0 : 1);
+}
+
+// A block's user state is 1 while it is a folded header and -1 otherwise
+// (-1 is also what a new block starts with).
+bool SyntaxHighlighter::isFolded(const QTextBlock& block)
+{
+    return block.userState() > 0;
+}
+
+void SyntaxHighlighter::setFolded(QTextBlock block, bool folded)
+{
+    block.setUserState(folded ? 1 : -1);
 }
 
 void SyntaxHighlighter::highlightBlock(const QString& text)

@@ -8,8 +8,8 @@ class QTextDocument;
 
 // The code editor's highlighter: the library's highlighting plus the fold
 // model (syntax regions, or indentation when the definition asks for it)
-// and the colouring of whitespace runs. Fold state lives in the document:
-// a foldable block's user state is above 0 when folded.
+// and the colouring of whitespace runs. Fold state lives in the document,
+// read and set through isFolded and setFolded.
 class SyntaxHighlighter : public KSyntaxHighlighting::SyntaxHighlighter {
 public:
     explicit SyntaxHighlighter(QTextDocument* document);
@@ -24,6 +24,8 @@ public:
     void foldBlock(QTextBlock header) const;
     void unfoldBlock(QTextBlock header) const;
     static void hideBlock(QTextBlock block, bool hide);
+    static bool isFolded(const QTextBlock& block);
+    static void setFolded(QTextBlock block, bool folded);
     int leadingIndentation(const QString& text, int* count = nullptr) const;
 
 protected:

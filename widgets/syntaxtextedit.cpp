@@ -438,7 +438,7 @@ void SyntaxTextEdit::paintEvent(QPaintEvent* e)
             const QRectF g = blockBoundingGeometry(block).translated(offset);
             if (g.top() > er.bottom())
                 break;
-            if (block.userState() > 0 && highlighter->isFoldable(block)) {
+            if (SyntaxHighlighter::isFolded(block) && highlighter->isFoldable(block)) {
                 p.setPen(dashed);
                 const int y = int(g.top() + g.height() - 1);
                 p.drawLine(er.left(), y, er.right(), y);
@@ -983,7 +983,7 @@ void SyntaxTextEdit::updateCursor()
         // Open every fold that hides the cursor's line, outermost first.
         QVector<QTextBlock> headers;
         for (QTextBlock b = block.previous(); b.isValid(); b = b.previous()) {
-            if (b.userState() > 0 && highlighter->foldContains(b, block))
+            if (SyntaxHighlighter::isFolded(b) && highlighter->foldContains(b, block))
                 headers.append(b);
         }
         for (int i = headers.size() - 1; i >= 0; --i)
@@ -993,9 +993,9 @@ void SyntaxTextEdit::updateCursor()
     }
 
     QTextBlock before = block.previous();
-    if (before.isValid() && before.userState() > 0) {
+    if (before.isValid() && SyntaxHighlighter::isFolded(before)) {
         if (!highlighter->isFoldable(before)) {
-            before.setUserState(-1);
+            SyntaxHighlighter::setFolded(before, false);
         } else {
             highlighter->unfoldBlock(before);
             updateScrollBars();
@@ -1003,7 +1003,7 @@ void SyntaxTextEdit::updateCursor()
     }
 
     const QTextBlock after = block.next();
-    block.setUserState(after.isValid() && !after.isVisible() ? 1 : -1);
+    SyntaxHighlighter::setFolded(block, after.isValid() && !after.isVisible());
 
     viewport()->update();
     margin->update();
@@ -1088,7 +1088,7 @@ void SyntaxTextEdit::foldCurrentLine()
     for (QTextBlock b = current; b.isValid(); b = b.previous()) {
         if (!highlighter->foldContains(b, current))
             continue;
-        if (b.userState() > 0)
+        if (SyntaxHighlighter::isFolded(b))
             return;
         highlighter->foldBlock(b);
         if (b != current)
@@ -1103,7 +1103,7 @@ void SyntaxTextEdit::foldCurrentLine()
 void SyntaxTextEdit::unfoldCurrentLine()
 {
     const QTextBlock current = textCursor().block();
-    if (current.userState() > 0 && highlighter->isFoldable(current)) {
+    if (SyntaxHighlighter::isFolded(current) && highlighter->isFoldable(current)) {
         highlighter->unfoldBlock(current);
         viewport()->update();
         margin->update();
@@ -1131,7 +1131,7 @@ void SyntaxTextEdit::foldAll()
 void SyntaxTextEdit::unfoldAll()
 {
     for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next()) {
-        b.setUserState(-1);
+        SyntaxHighlighter::setFolded(b, false);
         SyntaxHighlighter::hideBlock(b, false);
     }
     viewport()->update();
