@@ -5,16 +5,15 @@
 #include "leveldata.h"
 #include "levelmap.h"
 #include "levelset.h"
+#include "taggedfieldfixture.h"
 
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QtTest>
 
-#include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 using namespace qxl;
+using fixture::StderrCapture;
 
 namespace {
 
@@ -108,35 +107,6 @@ void Fill(BufferStream& stream, const QByteArray& bytes)
 {
     stream.setFrom(bytes.constData(), size_t(bytes.size()));
 }
-
-// Standard error goes to a file while the object is active.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        file.open();
-        fflush(stderr);
-        saved = dup(2);
-        dup2(file.handle(), 2);
-    }
-    ~StderrCapture() { finish(); }
-
-    QByteArray finish()
-    {
-        if (saved >= 0) {
-            fflush(stderr);
-            dup2(saved, 2);
-            close(saved);
-            saved = -1;
-        }
-        file.seek(0);
-        return file.readAll();
-    }
-
-private:
-    QTemporaryFile file;
-    int saved = -1;
-};
 
 void CompareLevels(const LevelData* actual, const LevelData* expected)
 {
