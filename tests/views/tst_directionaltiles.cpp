@@ -213,6 +213,10 @@ private slots:
             QTest::addRow("DirectionalBlock Arrow%s", qPrintable(side))
                 << Stack({ { Tile::DirectionalBlock, Tile::North, Tile::ArrowN << d } })
                 << Stack({ { Tile::DirectionalBlock } }) << Rule::Flags << (1 << d);
+            // A modifier without wire bits still draws the wiring overlay.
+            QTest::addRow("Wire%s", qPrintable(side))
+                << Stack({ { Tile::Floor, Tile::North, 0, uint32_t(Tile::WireN) << d } })
+                << Stack({ { Tile::Floor, Tile::North, 0, 0x100 } }) << Rule::Flags << (1 << d);
             QTest::addRow("Tunnel%s", qPrintable(side))
                 << Stack({ { Tile::Floor, Tile::North, 0, uint32_t(Tile::WireN | Tile::TunnelN) << d } })
                 << Stack({ { Tile::Floor, Tile::North, 0, uint32_t(Tile::WireN) << d } }) << Rule::Flags << (1 << d);
