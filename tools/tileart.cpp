@@ -427,18 +427,21 @@ void Block(QPainter& p, const QColor& color, uint32_t seed, bool ice)
     p.drawRect(QRectF(1, 1, 30, 30));
 }
 
+// An ice turn is named by its two open sides; the wall runs along the
+// other two and rounds off the corner between them. Unturned it is IceNE:
+// open to the north and east, walled to the south and west.
 void IceTurn(QPainter& p, int quarterTurns)
 {
     Rotated(p, quarterTurns, [&] {
         QPainterPath outer;
         outer.addRect(QRectF(0, 0, 32, 32));
         QPainterPath inner;
-        inner.addRoundedRect(QRectF(-20, 7, 45, 45), 14, 14);
+        inner.addRoundedRect(QRectF(7, -20, 45, 45), 14, 14);
         QPainterPath band = outer.subtracted(inner);
         p.setClipRect(QRectF(0, 0, 32, 32));
         Shape(p, band, WallColor, Outline, 1);
-        Line(p, { 3, 3.5 }, { 22, 3.5 }, WallColor.lighter(140), 1);
-        Line(p, { 28.5, 10 }, { 28.5, 29 }, WallColor.lighter(140), 1);
+        Line(p, { 3.5, 3 }, { 3.5, 22 }, WallColor.lighter(140), 1);
+        Line(p, { 10, 28.5 }, { 29, 28.5 }, WallColor.lighter(140), 1);
     });
 }
 
