@@ -1,6 +1,7 @@
 #include "prompts.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -56,6 +57,16 @@ bool Prompts::askYesNo(QWidget* parent, const QString& title, const QString& tex
 {
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
+}
+
+bool Prompts::inputDouble(QWidget* parent, const QString& title, const QString& label, double value,
+                          double minimum, double maximum, int decimals, double* result)
+{
+    bool ok = false;
+    const double typed = QInputDialog::getDouble(parent, title, label, value, minimum, maximum, decimals, &ok);
+    if (ok)
+        *result = typed;
+    return ok;
 }
 
 Prompts& Prompts::Current()

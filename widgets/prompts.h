@@ -27,6 +27,11 @@ public:
                                                  QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton defaultButton);
 
+    // A number typed into a box; false when the box was cancelled, and then
+    // *result is left alone.
+    virtual bool inputDouble(QWidget* parent, const QString& title, const QString& label, double value,
+                             double minimum, double maximum, int decimals, double* result);
+
     static Prompts& Current();
     // Null brings back the boxes of the desktop. The caller keeps ownership.
     static void Install(Prompts* prompts);

@@ -1,0 +1,5 @@
+#include "tesslarmain.h"
+
+void TesslarMain::onImportQX1Action()
+{
+}

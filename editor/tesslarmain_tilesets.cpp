@@ -1,0 +1,138 @@
+#include "tesslarmain.h"
+
+#include "errors.h"
+#include "qx2etileset.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QMenu>
+#include <QSettings>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+const char* const TilesetNameKey = "TilesetName";
+const char* const TilesetScaleKey = "TilesetScale";
+
+// A stored scale below 1 would shrink every tile to nothing.
+int StoredTileScale()
+{
+    return std::max(1, QSettings().value(QLatin1String(TilesetScaleKey), 1).toInt());
+}
+
+QX2ETileset* TilesetOf(const QAction* action)
+{
+    return action->data().value<QX2ETileset*>();
+}
+
+}
+
+QStringList TesslarMain::tilesetFolders()
+{
+    // A folder that does not exist is skipped, never replaced by its parent:
+    // stray files there are no tilesets of ours.
+    QStringList folders;
+    folders << QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quarnex")).absolutePath();
+    folders << QStringLiteral("/usr/share/quarnex") << QStringLiteral("/usr/local/share/quarnex");
+    folders << QDir::home().absoluteFilePath(QStringLiteral(".quarnex"));
+    return folders;
+}
+
+void TesslarMain::populateTilesets()
+{
+    m_tilesetMenu->clear();
+    QStringList paths;
+    for (const QString& folder : tilesetFolders()) {
+        const QDir dir(folder);
+        if (!dir.exists())
+            continue;
+        const QStringList names = dir.entryList({ QStringLiteral("*.tis") }, QDir::Files | QDir::Readable, QDir::Name);
+        for (const QString& name : names)
+            paths << dir.absoluteFilePath(name);
+    }
+    paths.removeDuplicates();
+    for (const QString& path : paths)
+        registerTileset(path);
+    m_tilesetMenu->addSeparator();
+    m_tilesetMenu->addActions(m_scaleGroup->actions());
+}
+
+void TesslarMain::registerTileset(const QString& path)
+{
+    auto* tileset = new QX2ETileset(this);
+    try {
+        if (!tileset->load(path) || tileset->tileSize <= 0) {
+            delete tileset;
+            return;
+        }
+    } catch (const qxl::RuntimeError& error) {
+        qDebug("Error registering tileset %s: %s", qPrintable(path), qPrintable(error.message));
+        delete tileset;
+        return;
+    } catch (const std::exception& error) {
+        qDebug("Error registering tileset %s: %s", qPrintable(path), error.what());
+        delete tileset;
+        return;
+    }
+    QAction* action = m_tilesetMenu->addAction(tileset->name);
+    action->setCheckable(true);
+    action->setStatusTip(tileset->description);
+    action->setData(QVariant::fromValue(tileset));
+    m_tilesetGroup->addAction(action);
+}
+
+void TesslarMain::loadTileset(QX2ETileset* tileset)
+{
+    tileset->displayScale = StoredTileScale();
+    m_currentTileset = tileset;
+    if (m_zoomFactor != 0.0)
+        setZoomFactor(m_zoomFactor);
+    emit tilesetChanged(m_currentTileset);
+}
+
+void TesslarMain::onTilesetMenu(QAction* action)
+{
+    QX2ETileset* tileset = TilesetOf(action);
+    if (!tileset)
+        return;
+    loadTileset(tileset);
+    QSettings().setValue(QLatin1String(TilesetNameKey), m_currentTileset->filename);
+}
+
+void TesslarMain::setTileScale(int scale)
+{
+    m_currentTileset->displayScale = scale;
+    if (m_zoomFactor != 0.0)
+        setZoomFactor(m_zoomFactor);
+    emit tilesetChanged(m_currentTileset);
+    QSettings().setValue(QLatin1String(TilesetScaleKey), scale);
+}
+
+void TesslarMain::chooseStartTileset()
+{
+    const QString wanted = QSettings().value(QLatin1String(TilesetNameKey), QStringLiteral("QX2.tis")).toString();
+    const QList<QAction*> actions = m_tilesetGroup->actions();
+    QAction* chosen = actions.first();
+    for (QAction* action : actions) {
+        if (TilesetOf(action)->filename == wanted) {
+            chosen = action;
+            break;
+        }
+    }
+    chosen->setChecked(true);
+    loadTileset(TilesetOf(chosen));
+}
+
+void TesslarMain::checkScaleAction()
+{
+    const int stored = StoredTileScale();
+    for (QAction* action : m_scaleGroup->actions()) {
+        if (action->data().toInt() == stored)
+            action->setChecked(true);
+    }
+}
