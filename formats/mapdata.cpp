@@ -23,7 +23,7 @@ void ForEachLayer(const MapData& grid, Visit visit)
         return;
     const size_t cells = CellCount(grid.width, grid.height);
     for (size_t i = 0; i < cells; ++i) {
-        for (const Tile* t = &grid.tiles[i]; t; t = Tile::haveLower(t->type) ? t->lower : nullptr)
+        for (const Tile* t = &grid.tiles[i]; t; t = t->below())
             visit(*t);
     }
 }
