@@ -20,9 +20,11 @@ void QX2HighScore::read(qxl::Stream* stream)
 {
     formatVersion = ReadFormatField(stream, TagFormat, "q2h");
     // Every FILE starts an entry; the fields after it fill that one.
-    const auto entry = [this](const char* field) -> Entry& {
-        if (entries.empty())
-            throw qxl::IOError(qxl::ExceptionText("Got a %1 field with no FILE").arg(field));
+    const auto entry = [this](uint32_t tag) -> Entry& {
+        if (entries.empty()) {
+            throw qxl::IOError(qxl::ExceptionText("Got a %1 field with no FILE")
+                                   .arg(QString::fromStdString(TagText(tag))));
+        }
         return entries.back();
     };
     ReadFields(stream, "q2h file", [&](uint32_t tag, uint32_t length) {
@@ -34,17 +36,17 @@ void QX2HighScore::read(qxl::Stream* stream)
             return true;
         }
         case TagType: {
-            Entry& current = entry("TYPE");
+            Entry& current = entry(TagType);
             current.type = stream->readString(length);
             return true;
         }
         case TagName: {
-            Entry& current = entry("NAME");
+            Entry& current = entry(TagName);
             current.name = stream->readString(length);
             return true;
         }
         case TagSave:
-            entry("SAVE").save.read(stream, length);
+            entry(TagSave).save.read(stream, length);
             return true;
         default:
             return false;

@@ -23,10 +23,17 @@ void qx2::SkipField(qxl::Stream* stream, unsigned long length)
     stream->seek(long(std::min(length, left)), 1);
 }
 
+std::string qx2::TagText(uint32_t tag)
+{
+    return { char(tag), char(tag >> 8), char(tag >> 16), char(tag >> 24) };
+}
+
 void qx2::WarnUnrecognizedField(uint32_t tag, const char* where)
 {
-    fprintf(stderr, "Warning: Unrecognized field '%c%c%c%c' in %s.\n", char(tag), char(tag >> 8),
-            char(tag >> 16), char(tag >> 24), where);
+    // Written whole, since a damaged tag may hold a zero byte.
+    const std::string line =
+        "Warning: Unrecognized field '" + TagText(tag) + "' in " + where + ".\n";
+    fwrite(line.data(), 1, line.size(), stderr);
 }
 
 std::string qx2::ReadFormatField(qxl::Stream* stream, FieldTag format, const char* kind)

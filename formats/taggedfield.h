@@ -47,6 +47,9 @@ void RequireFieldBytes(qxl::Stream* stream, unsigned long length);
 // field that claims more than is left makes the next tag read fail.
 void SkipField(qxl::Stream* stream, unsigned long length);
 
+// The four tag bytes as they stand in the file, for messages.
+std::string TagText(uint32_t tag);
+
 // where: "clipboard data", "q2s file", ...
 void WarnUnrecognizedField(uint32_t tag, const char* where);
 
