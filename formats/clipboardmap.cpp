@@ -7,21 +7,10 @@
 
 using qx2::ClipboardMap;
 
-namespace {
-
-// Largest block whose length a packed field's 16-bit header can hold.
-constexpr size_t MaxPackedSize = 0xFFFF;
-
-constexpr uint32_t TagPacked = qx2::FieldTag("PACK");
-constexpr uint32_t TagClues = qx2::FieldTag("CLUE");
-constexpr uint32_t TagEnd = qx2::FieldTag("END ");
-
-}
-
 void ClipboardMap::read(qxl::Stream* stream)
 {
-    uint32_t tag = ReadFieldTag(stream);
-    uint32_t length = stream->read32();
+    const uint32_t tag = ReadFieldTag(stream);
+    const uint32_t length = stream->read32();
     if (tag != TagPacked)
         throw qxl::FormatError(qxl::ExceptionText("Unrecognized clipboard format"));
     {
@@ -29,25 +18,15 @@ void ClipboardMap::read(qxl::Stream* stream)
         mapData.read(cells.get(), (unsigned long)cells->size());
     }
 
-    for (;;) {
-        tag = ReadFieldTag(stream);
-        length = stream->read32();
-        switch (tag) {
-        case TagClues:
-            // The zero count ends the list, not the field's length.
-            clues.clear();
-            for (uint32_t count = stream->read32(); count != 0; count = stream->read32())
-                clues.push_back(stream->readString(count));
-            break;
-        case TagEnd:
-            SkipField(stream, length);
-            return;
-        default:
-            WarnUnrecognizedField(tag, "clipboard data");
-            SkipField(stream, length);
-            break;
-        }
-    }
+    ReadFields(stream, "clipboard data", [&](uint32_t tag, uint32_t) {
+        if (tag != TagClue)
+            return false;
+        // The zero count ends the list, not the field's length.
+        clues.clear();
+        for (uint32_t count = stream->read32(); count != 0; count = stream->read32())
+            clues.push_back(stream->readString(count));
+        return true;
+    });
 }
 
 void ClipboardMap::write(qxl::Stream* stream) const
@@ -72,7 +51,7 @@ void ClipboardMap::write(qxl::Stream* stream) const
     }
     list.write32(0);
 
-    Map::writeBufferField(stream, "PACK", packed);
-    Map::writeBufferField(stream, "CLUE", list);
-    Map::writeEmptyField(stream, "END ");
+    Map::writeBufferField(stream, TagPacked, packed);
+    Map::writeBufferField(stream, TagClue, list);
+    Map::writeEmptyField(stream, TagEnd);
 }

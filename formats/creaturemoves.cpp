@@ -125,7 +125,7 @@ struct CellScan {
 CellScan ScanCell(const Tile& top)
 {
     CellScan scan { &top };
-    for (const Tile* t = &top; t; t = Tile::haveLower(t->type) ? t->lower : nullptr) {
+    for (const Tile* t = &top; t; t = t->below()) {
         scan.terrain = t;
         scan.content |= MoveInfo[t->type].content;
         if (!scan.panel && Tile::tileClass(t->type) == Tile::ClassPanel)

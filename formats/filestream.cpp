@@ -4,7 +4,8 @@
 
 qxl::FileStream::~FileStream()
 {
-    close();
+    if (file)
+        fclose(file);
 }
 
 qxl::FileHandle qxl::FileStream::Fopen(const QString& path, OpenMode mode)
@@ -29,14 +30,23 @@ bool qxl::FileStream::open(const QString& path, OpenMode mode)
 {
     close();
     file = Fopen(path, mode).release();
+    writing = file && mode != Read && mode != ReadText;
     return file != nullptr;
 }
 
 void qxl::FileStream::close()
 {
-    if (file)
-        fclose(file);
+    if (!file)
+        return;
+    FILE* closing = file;
+    const bool check = writing;
     file = nullptr;
+    writing = false;
+    // fflush first: fclose may drop what it could not write without saying so.
+    const bool written = !check || (fflush(closing) == 0 && !ferror(closing));
+    const bool closed = fclose(closing) == 0;
+    if (check && !(written && closed))
+        ThrowWriteError();
 }
 
 size_t qxl::FileStream::read(void* buffer, size_t size, size_t count)

@@ -27,13 +27,19 @@ public:
     };
 
     FileStream() = default;
+    // Closes a held file without reporting anything: a writer calls close()
+    // to learn whether its bytes reached the file.
     ~FileStream() override;
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
 
     static FileHandle Fopen(const QString& path, OpenMode mode);
 
+    // Closes a file already held first, so it can throw as close() does.
     bool open(const QString& path, OpenMode mode);
+    // The file is closed either way. For a file opened for writing, throws
+    // IOError "Error writing to stream" when a write failed, or when the
+    // flush or the close did: on a full disk the last bytes fail only here.
     void close();
 
     size_t read(void* buffer, size_t size, size_t count) override;
@@ -44,6 +50,9 @@ public:
     bool eof() override;
 
     FILE* file = nullptr;
+
+private:
+    bool writing = false;
 };
 
 }

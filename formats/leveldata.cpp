@@ -31,6 +31,11 @@ constexpr size_t MoverEntrySize = 2;
 // field-area word: what the record size covers besides layers and fields.
 constexpr long RecordOverhead = 10;
 
+[[noreturn]] void ThrowRecordTooLong()
+{
+    throw qxl::IOError(qxl::ExceptionText("Level record runs past the end of the data"));
+}
+
 void WriteTextField(qxl::Stream* stream, uint8_t type, const std::string& text, bool masked)
 {
     if (text.empty())
@@ -49,7 +54,7 @@ long qxl::LevelData::read(Stream* stream, bool clipboard)
     if (!clipboard) {
         recordSize = stream->read16();
         if (recordSize > stream->remaining())
-            throw IOError(ExceptionText("Level record runs past the end of the data"));
+            ThrowRecordTooLong();
     }
 
     levelNumber = stream->read16();
@@ -70,7 +75,7 @@ long qxl::LevelData::read(Stream* stream, bool clipboard)
         }
     }
     if (fieldBytes > stream->remaining())
-        throw IOError(ExceptionText("Level record runs past the end of the data"));
+        ThrowRecordTooLong();
 
     while (fieldBytes > 0) {
         const uint8_t type = stream->read8();

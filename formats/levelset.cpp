@@ -132,10 +132,9 @@ int qxl::DetermineLevelsetType(const QString& path)
     FileStream file;
     if (!file.open(path, FileStream::Read))
         return 0;
-    uint8_t bytes[4];
-    if (file.read(bytes, 1, 4) != 4)
-        return 0;
-    const uint32_t magic = uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8)
-                           | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
-    return IsLevelsetMagic(magic) ? 2 : 1;
+    try {
+        return IsLevelsetMagic(file.read32()) ? 2 : 1;
+    } catch (const IOError&) {
+        return 0; // shorter than the magic
+    }
 }

@@ -13,35 +13,18 @@ using qx2::MapOption;
 
 namespace {
 
-// Largest block whose length a packed field's 16-bit header can hold.
-constexpr size_t MaxPackedSize = 0xFFFF;
-
-constexpr uint32_t TagFormat = qx2::FieldTag("QX2M");
-constexpr uint32_t TagLock = qx2::FieldTag("LOCK");
-constexpr uint32_t TagTitle = qx2::FieldTag("TITL");
-constexpr uint32_t TagAuthor = qx2::FieldTag("AUTH");
-constexpr uint32_t TagVersion = qx2::FieldTag("VERS");
-constexpr uint32_t TagClue = qx2::FieldTag("CLUE");
-constexpr uint32_t TagNote = qx2::FieldTag("NOTE");
-constexpr uint32_t TagOptions = qx2::FieldTag("OPTN");
-constexpr uint32_t TagMap = qx2::FieldTag("MAP ");
-constexpr uint32_t TagPacked = qx2::FieldTag("PACK");
-constexpr uint32_t TagKey = qx2::FieldTag("KEY ");
-constexpr uint32_t TagReplay = qx2::FieldTag("REPL");
-constexpr uint32_t TagPackedReplay = qx2::FieldTag("PRPL");
-constexpr uint32_t TagReadOnly = qx2::FieldTag("RDNY");
-constexpr uint32_t TagEnd = qx2::FieldTag("END ");
-
-void WriteBytes(qxl::Stream* stream, const void* bytes, size_t count)
-{
-    if (count && stream->write(bytes, 1, count) != count)
-        qxl::ThrowWriteError();
-}
-
-void WriteTag(qxl::Stream* stream, const char* tag)
-{
-    WriteBytes(stream, tag, 4);
-}
+constexpr qx2::FieldTag TagFormat("QX2M");
+constexpr qx2::FieldTag TagLock("LOCK");
+constexpr qx2::FieldTag TagTitle("TITL");
+constexpr qx2::FieldTag TagAuthor("AUTH");
+constexpr qx2::FieldTag TagVersion("VERS");
+constexpr qx2::FieldTag TagNote("NOTE");
+constexpr qx2::FieldTag TagOptions("OPTN");
+constexpr qx2::FieldTag TagMap("MAP ");
+constexpr qx2::FieldTag TagKey("KEY ");
+constexpr qx2::FieldTag TagReplay("REPL");
+constexpr qx2::FieldTag TagPackedReplay("PRPL");
+constexpr qx2::FieldTag TagReadOnly("RDNY");
 
 std::unique_ptr<qxl::BufferStream> ReadPacked(qxl::Stream* stream, uint32_t length)
 {
@@ -80,7 +63,7 @@ std::string ToFileLines(const std::string& text)
 void PackBlock(qxl::BufferStream& packed, const uint8_t* bytes, size_t count)
 {
     qxl::BufferStream plain;
-    WriteBytes(&plain, bytes, count);
+    plain.writeBytes(bytes, count);
     packed.pack(&plain);
 }
 
@@ -90,8 +73,7 @@ void MapOption::read(qxl::Stream* stream, unsigned long length)
 {
     qx2::RequireFieldBytes(stream, length);
     std::vector<uint8_t> record(std::max<unsigned long>(length, RecordSize), 0);
-    if (length && stream->read(record.data(), 1, length) != length)
-        qxl::ThrowReadPastEnd();
+    stream->readBytes(record.data(), length);
 
     timeLimit = uint16_t(record[0] | (record[1] << 8));
     view = record[2];
@@ -126,7 +108,7 @@ void MapOption::write(qxl::Stream* stream) const
     used = std::max(used, 3);
     if (used >= 7 && used <= 21)
         used = 22;
-    WriteBytes(stream, record, size_t(used));
+    stream->writeBytes(record, size_t(used));
 }
 
 void MapOption::setReplayMD5(const unsigned char* digest)
@@ -136,23 +118,21 @@ void MapOption::setReplayMD5(const unsigned char* digest)
 
 void Map::read(qxl::Stream* stream)
 {
-    uint32_t tag = qx2::ReadFieldTag(stream);
-    uint32_t length = stream->read32();
-    if (tag != TagFormat)
-        throw qxl::FormatError(qxl::ExceptionText("Invalid q2m file format"));
-    formatVersion = stream->readString(length);
+    formatVersion = qx2::ReadFormatField(stream, TagFormat, "q2m");
 
+    // Not ReadFields: unknown fields are kept, and "END " is passed over
+    // whatever its length claims.
     for (;;) {
-        tag = qx2::ReadFieldTag(stream);
-        length = stream->read32();
+        const uint32_t tag = qx2::ReadFieldTag(stream);
+        const uint32_t length = stream->read32();
         switch (tag) {
-        case TagEnd:
+        case qx2::TagEnd:
             stream->seek(long(length), 1);
             return;
         case TagMap:
             mapData.read(stream, length);
             break;
-        case TagPacked: {
+        case qx2::TagPacked: {
             const std::unique_ptr<qxl::BufferStream> cells = ReadPacked(stream, length);
             mapData.read(cells.get(), (unsigned long)cells->size());
             break;
@@ -172,7 +152,7 @@ void Map::read(qxl::Stream* stream)
         case TagAuthor:
             author = FromFileLines(stream->readString(length));
             break;
-        case TagClue:
+        case qx2::TagClue:
             clue = FromFileLines(stream->readString(length));
             break;
         case TagNote:
@@ -190,8 +170,7 @@ void Map::read(qxl::Stream* stream)
         case TagReplay: {
             qx2::RequireFieldBytes(stream, length);
             std::vector<uint8_t> bytes(length);
-            if (length && stream->read(bytes.data(), 1, length) != length)
-                qxl::ThrowReadPastEnd();
+            stream->readBytes(bytes.data(), length);
             replay = std::move(bytes);
             break;
         }
@@ -209,8 +188,7 @@ void Map::read(qxl::Stream* stream)
             qx2::WarnUnrecognizedField(tag, "map file");
             qx2::RequireFieldBytes(stream, length);
             UnknownField field { tag, std::vector<uint8_t>(length) };
-            if (length && stream->read(field.data.data(), 1, length) != length)
-                qxl::ThrowReadPastEnd();
+            stream->readBytes(field.data.data(), length);
             unknownFields.push_back(std::move(field));
             break;
         }
@@ -247,32 +225,32 @@ void Map::write(qxl::Stream* stream) const
     if (!replay.empty())
         PackBlock(packedReplay, replay.data(), replay.size());
 
-    writeStringField(stream, "QX2M", formatVersion);
+    writeStringField(stream, TagFormat, formatVersion);
     if (!lock.empty())
-        writeStringField(stream, "LOCK", lock);
+        writeStringField(stream, TagLock, lock);
     if (!title.empty())
-        writeStringField(stream, "TITL", ToFileLines(title));
+        writeStringField(stream, TagTitle, ToFileLines(title));
     if (!author.empty())
-        writeStringField(stream, "AUTH", ToFileLines(author));
+        writeStringField(stream, TagAuthor, ToFileLines(author));
     if (!editorVersion.empty())
-        writeStringField(stream, "VERS", editorVersion);
+        writeStringField(stream, TagVersion, editorVersion);
     if (!clue.empty())
-        writeStringField(stream, "CLUE", ToFileLines(clue));
+        writeStringField(stream, qx2::TagClue, ToFileLines(clue));
     if (!note.empty())
-        writeStringField(stream, "NOTE", ToFileLines(note));
-    writeBufferField(stream, "OPTN", options);
-    writeBufferField(stream, "PACK", packedCells);
-    writeKeyField(stream, "KEY ", key);
+        writeStringField(stream, TagNote, ToFileLines(note));
+    writeBufferField(stream, TagOptions, options);
+    writeBufferField(stream, qx2::TagPacked, packedCells);
+    writeKeyField(stream, TagKey, key);
     for (const UnknownField& field : unknownFields) {
         stream->write32(field.tag);
         stream->write32(uint32_t(field.data.size()));
-        WriteBytes(stream, field.data.data(), field.data.size());
+        stream->writeBytes(field.data.data(), field.data.size());
     }
     if (!replay.empty())
-        writeBufferField(stream, "PRPL", packedReplay);
+        writeBufferField(stream, TagPackedReplay, packedReplay);
     if (readOnly)
-        writeEmptyField(stream, "RDNY");
-    writeEmptyField(stream, "END ");
+        writeEmptyField(stream, TagReadOnly);
+    writeEmptyField(stream, qx2::TagEnd);
 }
 
 void Map::copyFrom(const Map* other)
@@ -294,30 +272,30 @@ void Map::copyFrom(const Map* other)
     unknownFields = other->unknownFields;
 }
 
-void Map::writeStringField(qxl::Stream* stream, const char* tag, const std::string& text)
+void Map::writeStringField(qxl::Stream* stream, FieldTag tag, const std::string& text)
 {
-    WriteTag(stream, tag);
+    stream->write32(tag);
     stream->write32(uint32_t(text.size() + 1));
-    WriteBytes(stream, text.data(), text.size());
+    stream->writeBytes(text.data(), text.size());
     stream->write8(0);
 }
 
-void Map::writeKeyField(qxl::Stream* stream, const char* tag, const uint8_t* key)
+void Map::writeKeyField(qxl::Stream* stream, FieldTag tag, const uint8_t* key)
 {
-    WriteTag(stream, tag);
+    stream->write32(tag);
     stream->write32(16);
-    WriteBytes(stream, key, 16);
+    stream->writeBytes(key, 16);
 }
 
-void Map::writeEmptyField(qxl::Stream* stream, const char* tag)
+void Map::writeEmptyField(qxl::Stream* stream, FieldTag tag)
 {
-    WriteTag(stream, tag);
+    stream->write32(tag);
     stream->write32(0);
 }
 
-void Map::writeBufferField(qxl::Stream* stream, const char* tag, const qxl::BufferStream& content)
+void Map::writeBufferField(qxl::Stream* stream, FieldTag tag, const qxl::BufferStream& content)
 {
-    WriteTag(stream, tag);
+    stream->write32(tag);
     stream->write32(uint32_t(content.length));
-    WriteBytes(stream, content.data, content.length);
+    stream->writeBytes(content.data, content.length);
 }

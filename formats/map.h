@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapdata.h"
+#include "taggedfield.h"
 
 #include <cstdint>
 #include <string>
@@ -85,11 +86,11 @@ public:
     void deleteClue(int x, int y);
 
     // Tagged fields, shared by every file in this framing.
-    static void writeStringField(qxl::Stream* stream, const char* tag, const std::string& text);
-    static void writeKeyField(qxl::Stream* stream, const char* tag, const uint8_t* key);
-    static void writeEmptyField(qxl::Stream* stream, const char* tag);
+    static void writeStringField(qxl::Stream* stream, FieldTag tag, const std::string& text);
+    static void writeKeyField(qxl::Stream* stream, FieldTag tag, const uint8_t* key);
+    static void writeEmptyField(qxl::Stream* stream, FieldTag tag);
     // A field whose content was built in a buffer.
-    static void writeBufferField(qxl::Stream* stream, const char* tag,
+    static void writeBufferField(qxl::Stream* stream, FieldTag tag,
                                  const qxl::BufferStream& content);
 
     int refs = 1;

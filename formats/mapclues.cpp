@@ -16,10 +16,7 @@ constexpr size_t MarkerLineSize = sizeof MarkerLine - 1;
 // Items and creatures stand on a clue; only the bottom layer decides.
 bool IsClueTile(const Tile& cell)
 {
-    const Tile* t = &cell;
-    while (Tile::haveLower(t->type) && t->lower)
-        t = t->lower;
-    return t->type == Tile::Clue;
+    return cell.bottom().type == Tile::Clue;
 }
 
 bool Inside(const MapData& grid, int x, int y)

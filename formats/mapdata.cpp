@@ -16,6 +16,11 @@ size_t CellCount(int width, int height)
     return size_t(width) * size_t(height);
 }
 
+[[noreturn]] void ThrowParseError()
+{
+    throw qxl::FormatError(qxl::ExceptionText("Failed to parse map data"));
+}
+
 template <typename Visit>
 void ForEachLayer(const MapData& grid, Visit visit)
 {
@@ -23,7 +28,7 @@ void ForEachLayer(const MapData& grid, Visit visit)
         return;
     const size_t cells = CellCount(grid.width, grid.height);
     for (size_t i = 0; i < cells; ++i) {
-        for (const Tile* t = &grid.tiles[i]; t; t = Tile::haveLower(t->type) ? t->lower : nullptr)
+        for (const Tile* t = &grid.tiles[i]; t; t = t->below())
             visit(*t);
     }
 }
@@ -124,7 +129,7 @@ void MapData::read(qxl::Stream* stream, unsigned long size)
     const size_t cells = CellCount(width, height);
     if (cells == 0) {
         if ((unsigned long)stream->tell() != end)
-            throw qxl::FormatError(qxl::ExceptionText("Failed to parse map data"));
+            ThrowParseError();
         return;
     }
     tiles.reset(new Tile[cells]);
@@ -133,10 +138,10 @@ void MapData::read(qxl::Stream* stream, unsigned long size)
             tiles[x + y * width].read(stream);
         // Stop as soon as the cells run past their field.
         if ((unsigned long)stream->tell() > end)
-            throw qxl::FormatError(qxl::ExceptionText("Failed to parse map data"));
+            ThrowParseError();
     }
     if ((unsigned long)stream->tell() != end)
-        throw qxl::FormatError(qxl::ExceptionText("Failed to parse map data"));
+        ThrowParseError();
 }
 
 void MapData::write(qxl::Stream* stream) const

@@ -25,17 +25,19 @@ constexpr size_t MaxMatch = 127;
 constexpr size_t MaxOffset = 255;
 constexpr size_t MaxLiterals = 127;
 
-// One item of the whole length: streams copy items whole, not byte by byte.
-void ReadAll(qxl::Stream* stream, uint8_t* bytes, size_t count)
+[[noreturn]] void ThrowRunOverflow()
 {
-    if (count && stream->read(bytes, count, 1) != 1)
-        qxl::ThrowReadPastEnd();
+    throw qxl::IOError(qxl::ExceptionText("RLE buffer overflow"));
 }
 
-void WriteAll(qxl::Stream* stream, const uint8_t* bytes, size_t count)
+[[noreturn]] void ThrowRunUnderflow()
 {
-    if (count && stream->write(bytes, 1, count) != count)
-        qxl::ThrowWriteError();
+    throw qxl::IOError(qxl::ExceptionText("RLE buffer underflow"));
+}
+
+[[noreturn]] void ThrowSourceReadError()
+{
+    throw qxl::RuntimeError(qxl::ExceptionText("Failed reading unpacked data"));
 }
 
 size_t RunLength(const uint8_t* source, size_t size, size_t start)
@@ -169,7 +171,7 @@ void qxl::Stream::readRLE(uint8_t* destination, size_t size)
     if (long(count) > remaining())
         qxl::ThrowReadPastEnd();
     std::vector<uint8_t> coded(count);
-    ReadAll(this, coded.data(), count);
+    readBytes(coded.data(), count);
 
     size_t in = 0;
     size_t out = 0;
@@ -183,9 +185,9 @@ void qxl::Stream::readRLE(uint8_t* destination, size_t size)
         // The run's length and value must lie inside the layer's own bytes;
         // nothing past them is read.
         if (count - in > 1 && coded[in + 1] > size - out)
-            throw IOError(ExceptionText("RLE buffer overflow"));
+            ThrowRunOverflow();
         if (count - in < RunCodeSize)
-            throw IOError(ExceptionText("RLE buffer underflow"));
+            ThrowRunUnderflow();
         const size_t n = coded[in + 1];
         if (n)
             memset(destination + out, coded[in + 2], n);
@@ -193,9 +195,9 @@ void qxl::Stream::readRLE(uint8_t* destination, size_t size)
         in += RunCodeSize;
     }
     if (in != count)
-        throw IOError(ExceptionText("RLE buffer overflow"));
+        ThrowRunOverflow();
     if (out != size)
-        throw IOError(ExceptionText("RLE buffer underflow"));
+        ThrowRunUnderflow();
 }
 
 long qxl::Stream::writeRLE(const uint8_t* source, size_t size)
@@ -218,9 +220,9 @@ long qxl::Stream::writeRLE(const uint8_t* source, size_t size)
         const size_t n = RunLength(source, size, i);
         if (CodedAsRun(source[i], n)) {
             const uint8_t run[RunCodeSize] = { RunMarker, uint8_t(n), source[i] };
-            WriteAll(this, run, RunCodeSize);
+            writeBytes(run, RunCodeSize);
         } else {
-            WriteAll(this, source + i, n);
+            writeBytes(source + i, n);
         }
         i += n;
     }
@@ -245,7 +247,7 @@ std::unique_ptr<qxl::BufferStream> qxl::Stream::unpack(long packedLength)
         memory->position += budget;
     } else {
         copy.reset(new uint8_t[budget ? budget : 1]);
-        ReadAll(this, copy.get(), budget);
+        readBytes(copy.get(), budget);
         commands = copy.get();
     }
 
@@ -312,12 +314,12 @@ long qxl::Stream::pack(Stream* source)
     source->seek(0, 0);
     const long sourceSize = source->size();
     if (sourceSize < 0)
-        throw RuntimeError(ExceptionText("Failed reading unpacked data"));
+        ThrowSourceReadError();
     const size_t size = size_t(sourceSize);
     std::vector<uint8_t> input(size);
     // One item of the whole size: streams copy items whole, not byte by byte.
     if (size && source->read(input.data(), size, 1) != 1)
-        throw RuntimeError(ExceptionText("Failed reading unpacked data"));
+        ThrowSourceReadError();
 
     write16(uint16_t(size));
 
@@ -343,6 +345,6 @@ long qxl::Stream::pack(Stream* source)
     }
     AppendLiterals(out, input.data() + literalStart, p - literalStart);
 
-    WriteAll(this, out.data(), out.size());
+    writeBytes(out.data(), out.size());
     return long(2 + out.size());
 }

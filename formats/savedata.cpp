@@ -1,6 +1,5 @@
 #include "savedata.h"
 
-#include "errors.h"
 #include "stream.h"
 #include "taggedfield.h"
 
@@ -14,14 +13,12 @@ void SaveData::read(qxl::Stream* stream, unsigned long length)
     RequireFieldBytes(stream, length);
     uint8_t record[Size] = {};
     const size_t kept = std::min<unsigned long>(length, Size);
-    if (kept && stream->read(record, 1, kept) != kept)
-        qxl::ThrowReadPastEnd();
+    stream->readBytes(record, kept);
     SkipField(stream, length - kept);
     memcpy(data, record, Size);
 }
 
 void SaveData::write(qxl::Stream* stream) const
 {
-    if (stream->write(data, 1, Size) != Size)
-        qxl::ThrowWriteError();
+    stream->writeBytes(data, Size);
 }

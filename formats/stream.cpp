@@ -50,6 +50,18 @@ void qxl::Stream::write32(uint32_t value)
         ThrowWriteError();
 }
 
+void qxl::Stream::readBytes(void* buffer, size_t count)
+{
+    if (count && read(buffer, 1, count) != count)
+        ThrowReadPastEnd();
+}
+
+void qxl::Stream::writeBytes(const void* buffer, size_t count)
+{
+    if (count && write(buffer, 1, count) != count)
+        ThrowWriteError();
+}
+
 std::string qxl::Stream::readString(size_t length, bool masked)
 {
     // A stored string always has its terminator; a zero length can only
@@ -59,8 +71,7 @@ std::string qxl::Stream::readString(size_t length, bool masked)
     if (long(length) < 0 || long(length) > remaining())
         ThrowReadPastEnd();
     std::string text(length, '\0');
-    if (read(&text[0], 1, length) != length)
-        ThrowReadPastEnd();
+    readBytes(&text[0], length);
     text.resize(length - 1);
     if (masked) {
         for (char& ch : text)
@@ -84,8 +95,7 @@ std::string qxl::Stream::readZString()
 
 void qxl::Stream::writeZString(const std::string& text)
 {
-    if (!text.empty() && write(text.data(), 1, text.size()) != text.size())
-        ThrowWriteError();
+    writeBytes(text.data(), text.size());
     write8(0);
 }
 

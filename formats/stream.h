@@ -29,6 +29,11 @@ public:
     void write16(uint16_t value);
     void write32(uint32_t value);
 
+    // Exactly count bytes, or IOError: the checked forms of read and write
+    // that every encoding uses. A count of 0 does nothing.
+    void readBytes(void* buffer, size_t count);
+    void writeBytes(const void* buffer, size_t count);
+
     // Reads a stored string of the given length including its terminator.
     std::string readString(size_t length, bool masked = false);
     std::string readZString();

@@ -295,10 +295,8 @@ bool Tile::operator==(const Tile& other) const
         if (a->type != b->type || a->direction != b->direction
             || a->tileFlags != b->tileFlags || a->modifier != b->modifier)
             return false;
-        if (!haveLower(a->type))
-            return true;
-        a = a->lower;
-        b = b->lower;
+        a = a->below();
+        b = b->below();
         if (!a || !b)
             return true;
     }
@@ -358,12 +356,14 @@ void Tile::read(qxl::Stream* stream)
 void Tile::write(qxl::Stream* stream) const
 {
     // Refuse a stack that no reader would take back, before writing any of it.
-    int depth = 1;
-    for (const Tile* t = this; haveLower(t->type); t = t->lower) {
+    int depth = 0;
+    const Tile* last = this;
+    for (const Tile* t = this; t; t = t->below()) {
         ++depth;
-        if (!t->lower)
-            break;
+        last = t;
     }
+    if (haveLower(last->type))
+        ++depth; // the default layer written for the missing one
     if (depth > MaxStackDepth)
         ThrowTooDeep();
 
@@ -393,7 +393,8 @@ void Tile::write(qxl::Stream* stream) const
             stream->write8(layer->tileFlags);
         if (!haveLower(layer->type))
             return;
-        layer = layer->lower ? layer->lower : &defaultLayer;
+        const Tile* next = layer->below();
+        layer = next ? next : &defaultLayer;
     }
 }
 
@@ -455,7 +456,8 @@ Tile* Tile::topVisible()
 const Tile* Tile::topVisible() const
 {
     const Tile* candidate = this;
-    for (const Tile* t = this; t && haveLower(t->type); t = t->lower) {
+    // The bottom terrain is the lowest drawing level, so it never wins.
+    for (const Tile* t = this; t; t = t->below()) {
         if (t->layer() > candidate->layer())
             candidate = t;
     }

@@ -7,7 +7,7 @@ void qx2::ToggleGreens(Map* map)
     MapData& grid = map->mapData;
     for (int y = 0; y < grid.height; ++y) {
         for (int x = 0; x < grid.width; ++x) {
-            for (Tile* t = &grid.tileAt(x, y); t; t = Tile::haveLower(t->type) ? t->lower : nullptr) {
+            for (Tile* t = &grid.tileAt(x, y); t; t = t->below()) {
                 switch (t->type) {
                 case Tile::ToggleDoorClosed:
                     t->type = Tile::ToggleDoorOpen;

@@ -5,8 +5,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     qxl::BufferStream stream;
     FillStream(stream, data, size);
-    auto map = new qx2::Map;
+    const qx2::MapRef map = qx2::MapRef::Adopt(new qx2::Map);
     ReadGuarded([&] { map->read(&stream); });
-    map->unref();
     return 0;
 }

@@ -132,7 +132,7 @@ void FillCells(qx2::MapData& cells, int seed)
 void MapSeeds()
 {
     for (int variant : { 0, 1, 2 }) {
-        auto map = new qx2::Map;
+        const qx2::MapRef map = qx2::MapRef::Adopt(new qx2::Map);
         map->title = "Seed map";
         map->author = "Tester";
         map->mapData.resize(uint8_t(3 + variant * 8), uint8_t(2 + variant * 5));
@@ -154,7 +154,6 @@ void MapSeeds()
         FillCells(payload.mapData, variant + 5);
         payload.clues = { "one", "two" };
         Save("fuzz_clipboardmap", Written([&](qxl::BufferStream& s) { payload.write(&s); }));
-        map->unref();
     }
 }
 

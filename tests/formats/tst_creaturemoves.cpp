@@ -44,7 +44,7 @@ uint32_t Switch(uint32_t pieces, int active)
 // The first creature layer of a cell, as the map view finds it.
 const Tile* FirstCreature(const Tile& cell)
 {
-    for (const Tile* t = &cell; t; t = Tile::haveLower(t->type) ? t->lower : nullptr) {
+    for (const Tile* t = &cell; t; t = t->below()) {
         if (Tile::tileClass(t->type) == Tile::ClassCreature)
             return t;
     }

@@ -46,7 +46,7 @@ LevelPtr NewLevel(const QVector<LevelCell>& cells = {})
 QStringList Layers(const Tile& cell)
 {
     QStringList layers;
-    for (const Tile* t = &cell; t; t = Tile::haveLower(t->type) ? t->lower : nullptr)
+    for (const Tile* t = &cell; t; t = t->below())
         layers << QStringLiteral("%1:%2:%3").arg(t->type).arg(t->direction).arg(t->tileFlags);
     return layers;
 }

@@ -1,6 +1,10 @@
 #include "bufferstream.h"
 #include "errors.h"
 #include "filestream.h"
+#include "levelset.h"
+#include "map.h"
+#include "qx2highscore.h"
+#include "qx2save.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,6 +29,9 @@ private slots:
     void errorWhatNamesClass();
     void fileStreamModes();
     void fileStreamRoundTrip();
+    void closeReportsFullDisk();
+    void writersReportFullDisk_data();
+    void writersReportFullDisk();
 };
 
 void TestStream::readPastEndKeepsPosition()
@@ -193,6 +200,7 @@ void TestStream::fileStreamRoundTrip()
         QVERIFY(f.open(path, FileStream::Write));
         f.write32(0xdeadbeef);
         f.writeZString("hello");
+        f.close();
     }
     FileStream f;
     QVERIFY(f.open(path, FileStream::Read));
@@ -203,6 +211,91 @@ void TestStream::fileStreamRoundTrip()
     f.seek(-2, 2);
     QCOMPARE(f.tell(), 8L);
     QVERIFY_EXCEPTION_THROWN({ f.seek(0, 2); f.read8(); }, IOError);
+}
+
+// Writes to /dev/full land in the stdio buffer and fail only when it is
+// flushed, as the last bytes of a file do on a full disk.
+const char FullDevice[] = "/dev/full";
+
+void TestStream::closeReportsFullDisk()
+{
+    if (!QFile::exists(FullDevice))
+        QSKIP("no /dev/full");
+    FileStream f;
+    QVERIFY(f.open(FullDevice, FileStream::Write));
+    f.write32(1);
+    QVERIFY_EXCEPTION_THROWN(f.close(), IOError);
+    QVERIFY(!f.file);
+    f.close();
+
+    // Opening another file first closes the one held, and reports it.
+    QVERIFY(f.open(FullDevice, FileStream::Write));
+    f.write32(1);
+    QVERIFY_EXCEPTION_THROWN(f.open(FullDevice, FileStream::Write), IOError);
+    QVERIFY(!f.file);
+
+    // Reading never fails at close, and the destructor reports nothing.
+    QVERIFY(f.open(FullDevice, FileStream::Read));
+    f.close();
+    FileStream unclosed;
+    QVERIFY(unclosed.open(FullDevice, FileStream::Write));
+    unclosed.write32(1);
+}
+
+using Writer = std::function<void(qxl::Stream*)>;
+Q_DECLARE_METATYPE(Writer)
+
+void TestStream::writersReportFullDisk_data()
+{
+    QTest::addColumn<Writer>("writer");
+    QTest::addColumn<QString>("message");
+    const QString writeError = "Error writing to stream";
+
+    QTest::newRow("map") << Writer([](qxl::Stream* s) {
+        const qx2::MapRef map = qx2::MapRef::Adopt(new qx2::Map);
+        map->title = "Small";
+        map->mapData.resize(4, 4);
+        map->write(s);
+    }) << writeError;
+    // Longer than the stdio buffer: the failure comes from a write, not the close.
+    QTest::newRow("map larger than the buffer") << Writer([](qxl::Stream* s) {
+        const qx2::MapRef map = qx2::MapRef::Adopt(new qx2::Map);
+        map->note = std::string(100000, 'n');
+        map->write(s);
+    }) << writeError;
+    QTest::newRow("save") << Writer([](qxl::Stream* s) {
+        qx2::QX2Save save;
+        save.formatVersion = "7";
+        save.file = "game.q2g";
+        save.write(s);
+    }) << writeError;
+    QTest::newRow("high score") << Writer([](qxl::Stream* s) {
+        qx2::QX2HighScore scores;
+        scores.formatVersion = "7";
+        scores.entries.push_back({ "level1.q2m", "map", "First", {} });
+        scores.write(s);
+    }) << writeError;
+    QTest::newRow("levelset") << Writer([](qxl::Stream* s) {
+        qxl::Levelset levels(3);
+        levels.write(s);
+    }) << writeError;
+}
+
+void TestStream::writersReportFullDisk()
+{
+    QFETCH(Writer, writer);
+    QFETCH(QString, message);
+    if (!QFile::exists(FullDevice))
+        QSKIP("no /dev/full");
+    FileStream f;
+    QVERIFY(f.open(FullDevice, FileStream::Write));
+    try {
+        writer(&f);
+        f.close();
+        QFAIL("the write reported success");
+    } catch (const IOError& e) {
+        QCOMPARE(e.message, message);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStream)
