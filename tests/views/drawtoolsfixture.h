@@ -29,7 +29,7 @@ inline QString Describe(const qx2::Tile& stack)
     const qx2::Tile* t = &stack;
     for (int depth = 0; t && depth < 200; ++depth) {
         layers << QString("%1/%2/%3/0x%4").arg(t->type).arg(t->direction).arg(t->tileFlags).arg(t->modifier, 0, 16);
-        t = qx2::Tile::haveLower(t->type) ? t->lower : nullptr;
+        t = t->below();
     }
     return layers.join(" > ");
 }
