@@ -110,14 +110,17 @@ void TestDrawTools::pencilClickIsOneStep()
     bound.widget.setLeftTile(Stack({ { Tile::RedKey }, { Tile::Floor } }));
     QSignalSpy counters(&bound.widget, &QX2EditorWidget::updateCounters);
     bound.press({ 3, 3 });
-    QVERIFY(bound.widget.pendingEdit);
+    QVERIFY(bound.widget.isEditOpen());
     bound.move({ 3, 3 });
     bound.release({ 3, 3 });
     QCOMPARE(fixture::Describe(bound.cell(3, 3)), fixture::Describe(Stack({ { Tile::RedKey }, { Tile::Floor } })));
     QCOMPARE(bound.widget.undoStack->count(), 1);
     QCOMPARE(counters.count(), 1);
-    QVERIFY(!bound.widget.pendingEdit);
-    QCOMPARE(bound.widget.heldButton, 0);
+    QVERIFY(!bound.widget.isEditOpen());
+    // The click's drag is over: the next click is a step of its own.
+    bound.drag({ { 4, 3 } });
+    QCOMPARE(fixture::Describe(bound.cell(4, 3)), fixture::Describe(Stack({ { Tile::RedKey }, { Tile::Floor } })));
+    QCOMPARE(bound.widget.undoStack->count(), 2);
 }
 
 void TestDrawTools::pencilDragIsOneUndoStep()
@@ -130,15 +133,17 @@ void TestDrawTools::pencilDragIsOneUndoStep()
     bound.widget.undo();
     QVERIFY(Walls(bound).isEmpty());
     // Moves within one cell put nothing more: the eraser takes one layer.
+    // The view is never painted here, so a redraw is pending and each move
+    // is still handled: it describes the cell again.
     bound.cell(5, 5) = Stack({ { Tile::RedKey }, { Tile::Walker }, { Tile::Ice } });
-    bound.widget.dirty = true;
     bound.widget.setLeftTile(Stack({ { Tile::Floor } }));
     bound.press({ 5, 5 });
+    QSignalSpy info(&bound.widget, &QX2EditorWidget::mouseInfo);
     for (int i = 0; i < 3; ++i) {
         bound.sendAt(QEvent::MouseMove, DrawingWidget::centre({ 5, 5 }) + QPoint(i - 1, 1), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
-        bound.widget.dirty = true;
     }
+    QCOMPARE(info.count(), 3);
     bound.release({ 5, 5 });
     QCOMPARE(fixture::Describe(bound.cell(5, 5)), fixture::Describe(Stack({ { Tile::RedKey }, { Tile::Ice } })));
 }
@@ -330,7 +335,7 @@ void TestDrawTools::inspectPicksThePressCell()
     QCOMPARE(picked.count(), 1);
     QCOMPARE(picked.first(), QVariantList({ 5, 5 }));
     QCOMPARE(bound.widget.undoStack->count(), 0);
-    QVERIFY(!bound.widget.pendingEdit);
+    QVERIFY(!bound.widget.isEditOpen());
 }
 
 void TestDrawTools::releaseOutsideTheWidgetEndsTheDrag()
@@ -340,8 +345,7 @@ void TestDrawTools::releaseOutsideTheWidgetEndsTheDrag()
     bound.press({ 1, 1 });
     bound.move({ 2, 1 });
     bound.releaseAt(QPoint(-30, 500));
-    QCOMPARE(bound.widget.heldButton, 0);
-    QVERIFY(!bound.widget.pendingEdit);
+    QVERIFY(!bound.widget.isEditOpen());
     QCOMPARE(bound.widget.undoStack->count(), 1);
     // The next press starts a drag of its own.
     bound.drag({ { 4, 4 } });
@@ -357,10 +361,14 @@ void TestDrawTools::missedReleaseEndsTheDrag()
     bound.press({ 1, 1 });
     bound.held = Qt::NoButton; // released where the widget did not hear it
     bound.move({ 2, 1 });
-    QCOMPARE(bound.widget.heldButton, 0);
-    QVERIFY(!bound.widget.pendingEdit);
+    QVERIFY(!bound.widget.isEditOpen());
     QCOMPARE(bound.widget.undoStack->count(), 1);
     QCOMPARE(Walls(bound).size(), 80); // filled from the last cell handled
+    // The next press starts a drag of its own.
+    bound.widget.setLeftTile(Stack({ { Tile::Water } }));
+    bound.drag({ { 3, 3 } });
+    QCOMPARE(bound.widget.undoStack->count(), 2);
+    QVERIFY(Walls(bound).isEmpty());
 }
 
 void TestDrawTools::positionsOutsideTheMapAreIgnored()
@@ -369,14 +377,17 @@ void TestDrawTools::positionsOutsideTheMapAreIgnored()
     // A parent may stretch the widget beyond the map's cells.
     bound.widget.resize(200, 200);
     bound.widget.setLeftTile(WallTile);
+    QSignalSpy info(&bound.widget, &QX2EditorWidget::mouseInfo);
     bound.sendAt(QEvent::MouseButtonPress, QPoint(60, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCOMPARE(bound.widget.heldButton, 0);
-    QVERIFY(!bound.widget.pendingEdit);
+    QVERIFY(!bound.widget.isEditOpen());
+    QCOMPARE(info.count(), 0);
 
+    // Only the press is described; the moves outside reach no cell.
     bound.press({ 1, 1 });
     bound.sendAt(QEvent::MouseMove, QPoint(10, 100), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     bound.sendAt(QEvent::MouseMove, QPoint(-3, 10), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCOMPARE(bound.widget.currentCell, QPoint(1, 1));
+    QCOMPARE(info.count(), 1);
+    QVERIFY(info.first().first().toString().startsWith("(1, 1): "));
     bound.releaseAt(QPoint(100, 100));
     QCOMPARE(Walls(bound), Cells({ { 1, 1 } }));
     QCOMPARE(bound.widget.undoStack->count(), 1);
@@ -425,15 +436,14 @@ void TestDrawTools::switchDuringDrag()
     bound.move({ 4, 4 });
     bound.release({ 4, 4 });
 
-    QVERIFY(!bound.widget.pendingEdit);
-    QCOMPARE(bound.widget.heldButton, 0);
+    QVERIFY(!bound.widget.isEditOpen());
     QCOMPARE(bound.widget.undoStack->count(), steps);
     QCOMPARE(picked.count(), picks);
 
     // The next drag in the tool now chosen works as usual.
     bound.widget.setDrawMode(switched);
     bound.drag({ { 0, 0 }, { 1, 0 } });
-    QVERIFY(!bound.widget.pendingEdit);
+    QVERIFY(!bound.widget.isEditOpen());
     QCOMPARE(bound.widget.undoStack->count(), steps + (switched <= QX2EditorWidget::DrawWires ? 1 : 0));
     const bool picks2 = switched == QX2EditorWidget::DrawInspectTile || switched == QX2EditorWidget::DrawInspectHint;
     QCOMPARE(picked.count(), picks2 ? 1 : 0);
@@ -448,16 +458,16 @@ void TestDrawTools::outerStepSurvivesADragThatOpenedNone()
     bound.widget.setDrawMode(QX2EditorWidget::DrawPencil);
     bound.move({ 2, 2 });
     bound.release({ 2, 2 });
-    QVERIFY(bound.widget.pendingEdit);
+    QVERIFY(bound.widget.isEditOpen());
     bound.widget.endEdit();
-    QVERIFY(!bound.widget.pendingEdit);
+    QVERIFY(!bound.widget.isEditOpen());
     QCOMPARE(bound.widget.undoStack->count(), 1);
 
     // A drag inside an open step nests in it and closes only its own level.
     bound.widget.beginEdit(TesslarHistory::EditTiles);
     bound.widget.setLeftTile(WallTile);
     bound.drag({ { 1, 1 }, { 2, 1 } });
-    QVERIFY(bound.widget.pendingEdit);
+    QVERIFY(bound.widget.isEditOpen());
     bound.widget.endEdit();
     QCOMPARE(bound.widget.undoStack->count(), 2);
 }

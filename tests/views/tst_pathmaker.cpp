@@ -153,7 +153,12 @@ void TestPathMaker::paths()
         QVERIFY2(got == c.stack, (QByteArray::number(c.cell.x()) + "," + QByteArray::number(c.cell.y()) + ": "
                                   + Mismatch(got, c.stack)).constData());
     }
-    QCOMPARE(bound.widget.lastPathDirection, -1);
+    // The next path starts afresh: its first step makes no corner of the
+    // last step before.
+    const Tile ice = Stack({ { Tile::Ice } });
+    bound.widget.setLeftTile(ice);
+    bound.drag({ { 8, 7 }, { 9, 7 } });
+    QVERIFY2(bound.cell(8, 7) == ice, Mismatch(bound.cell(8, 7), ice).constData());
 }
 
 void TestPathMaker::pathIsOneUndoStep()
