@@ -190,6 +190,7 @@ private:
     void updateLayer(const qx2::Tile& layer);
     void handleMove(QMouseEvent* event, const QPoint& cell);
     void finishDrag(CombineMode mode);
+    void pencilStep(const QPoint& from, const QPoint& to, const qx2::Tile& tile, CombineMode mode);
     void drawShape(const QPoint& cell, const qx2::Tile& tile, CombineMode mode);
     void selectionStep(const QPoint& cell);
     void wireStep(const QPoint& cell, const QMouseEvent* event);

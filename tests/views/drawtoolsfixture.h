@@ -106,4 +106,21 @@ public:
     Qt::MouseButtons held;
 };
 
+// The main window keeps one section of the notes per Clue tile, in
+// reading order, through clueAdded and clueDeleted, each in a step that
+// folds into the drag's.
+inline void KeepClueSections(QX2EditorWidget& widget)
+{
+    QObject::connect(&widget, &QX2EditorWidget::clueAdded, [&widget](int x, int y) {
+        widget.beginEdit(TesslarHistory::EditTiles);
+        widget.map->insertClue(x, y);
+        widget.endEdit();
+    });
+    QObject::connect(&widget, &QX2EditorWidget::clueDeleted, [&widget](int x, int y) {
+        widget.beginEdit(TesslarHistory::EditTiles);
+        widget.map->deleteClue(x, y);
+        widget.endEdit();
+    });
+}
+
 }

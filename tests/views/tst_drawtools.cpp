@@ -34,6 +34,40 @@ Cells Walls(DrawingWidget& bound)
     return found;
 }
 
+// The cells holding anything but a plain Floor, in reading order.
+Cells Drawn(DrawingWidget& bound)
+{
+    Cells found;
+    for (int y = 0; y < bound.widget.map->mapData.height; ++y) {
+        for (int x = 0; x < bound.widget.map->mapData.width; ++x) {
+            if (bound.cell(x, y) != Tile())
+                found << QPoint(x, y);
+        }
+    }
+    return found;
+}
+
+// The line from one cell to another in the order the mouse goes along it.
+Cells Travelled(const QPoint& from, const QPoint& to)
+{
+    Cells cells = DrawShapes::Line(from, to);
+    if (cells.first() != from)
+        std::reverse(cells.begin(), cells.end());
+    return cells;
+}
+
+// The sections of the notes, one per Clue tile; each runs from its marker
+// to the next one.
+int Sections(const qx2::Map& map)
+{
+    return QByteArray::fromStdString(map.note).count("[CLUE]") - 1;
+}
+
+QVariantList Coordinates(const QPoint& cell)
+{
+    return { cell.x(), cell.y() };
+}
+
 Cells Sorted(Cells cells)
 {
     std::sort(cells.begin(), cells.end(),
@@ -53,6 +87,8 @@ private slots:
     void rectangleCells();
     void pencilClickIsOneStep();
     void pencilDragIsOneUndoStep();
+    void quickPencilStroke_data();
+    void quickPencilStroke();
     void combineModeFromModifiers_data();
     void combineModeFromModifiers();
     void shapesFollowTheMouse_data();
@@ -146,6 +182,92 @@ void TestDrawTools::pencilDragIsOneUndoStep()
     QCOMPARE(info.count(), 3);
     bound.release({ 5, 5 });
     QCOMPARE(fixture::Describe(bound.cell(5, 5)), fixture::Describe(Stack({ { Tile::RedKey }, { Tile::Ice } })));
+}
+
+void TestDrawTools::quickPencilStroke_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<Tile>("tile");
+
+    QTest::newRow("walls, shallow") << QPoint(1, 1) << QPoint(8, 4) << WallTile;
+    QTest::newRow("walls, steep upward") << QPoint(4, 7) << QPoint(2, 0) << WallTile;
+    QTest::newRow("clues along a row") << QPoint(0, 3) << QPoint(9, 3) << Stack({ { Tile::Clue } });
+    QTest::newRow("clues, diagonal backwards") << QPoint(7, 6) << QPoint(1, 0) << Stack({ { Tile::Clue } });
+}
+
+// A drag reported as a press and one move far away draws what a slow
+// drag over every cell between them draws, in the same order, as one
+// step; the Floor eraser takes the stroke away the same way.
+void TestDrawTools::quickPencilStroke()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(Tile, tile);
+
+    const Cells line = Travelled(from, to);
+    const bool clues = tile.type == Tile::Clue;
+    DrawingWidget quick;
+    DrawingWidget slow;
+    QList<QVariantList> reported[2];
+    DrawingWidget* const bound[2] = { &quick, &slow };
+    for (int i = 0; i < 2; ++i) {
+        QX2EditorWidget& widget = bound[i]->widget;
+        // Two clues with texts of their own, one before the line in
+        // reading order and one after it.
+        widget.map->mapData.tileAt(9, 1) = Stack({ { Tile::Clue } });
+        widget.map->mapData.tileAt(0, 7) = Stack({ { Tile::Clue } });
+        widget.map->setClueForTile(9, 1, "upper");
+        widget.map->setClueForTile(0, 7, "lower");
+        fixture::KeepClueSections(widget);
+        QObject::connect(&widget, &QX2EditorWidget::clueAdded,
+                         [&reported, i](int x, int y) { reported[i].append({ x, y }); });
+        widget.setLeftTile(tile);
+    }
+    qx2::Map start;
+    start.copyFrom(quick.widget.map);
+
+    quick.press(from);
+    quick.move(to);
+    quick.release(to);
+    slow.press(from);
+    for (int i = 1; i < line.size(); ++i)
+        slow.move(line[i]);
+    slow.release(to);
+
+    QCOMPARE(Drawn(quick), Sorted(line + Cells { { 9, 1 }, { 0, 7 } }));
+    for (const QPoint& cell : line)
+        QVERIFY2(quick.cell(cell.x(), cell.y()) == tile, Mismatch(quick.cell(cell.x(), cell.y()), tile).constData());
+    QList<QVariantList> expected;
+    if (clues) {
+        for (const QPoint& cell : line)
+            expected.append(Coordinates(cell));
+    }
+    QCOMPARE(reported[0], expected);
+    QCOMPARE(quick.widget.map->clueForTile(9, 1), std::string("upper\n"));
+    QCOMPARE(quick.widget.map->clueForTile(0, 7), std::string("lower\n"));
+    QCOMPARE(Sections(*quick.widget.map), 2 + (clues ? line.size() : 0));
+    QCOMPARE(quick.widget.undoStack->count(), 1);
+
+    QVERIFY(fixture::SameMap(*quick.widget.map, *slow.widget.map));
+    QCOMPARE(reported[1], reported[0]);
+    QCOMPARE(slow.widget.undoStack->count(), 1);
+
+    // The eraser, the other way along the same line.
+    QSignalSpy deleted(&quick.widget, &QX2EditorWidget::clueDeleted);
+    quick.widget.setRightTile(Stack({ { Tile::Floor } }));
+    quick.press(to, Qt::RightButton);
+    quick.move(from);
+    quick.release(from, Qt::RightButton);
+    QCOMPARE(Drawn(quick), Sorted(Cells { { 9, 1 }, { 0, 7 } }));
+    QCOMPARE(deleted.count(), clues ? line.size() : 0);
+    if (clues)
+        QCOMPARE(deleted.first(), Coordinates(to));
+    QVERIFY(fixture::SameMap(*quick.widget.map, start));
+    QCOMPARE(quick.widget.undoStack->count(), 2);
+
+    quick.widget.undo();
+    QVERIFY(fixture::SameMap(*quick.widget.map, *slow.widget.map));
 }
 
 void TestDrawTools::combineModeFromModifiers_data()
@@ -286,6 +408,14 @@ void TestDrawTools::wires()
     QCOMPARE(bound.cell(1, 1).modifier, uint32_t(0));
     QCOMPARE(bound.cell(1, 0).modifier, uint32_t(Tile::WireE));
     QCOMPARE(bound.widget.undoStack->count(), 3);
+
+    // A jump over several cells is one step: only its two ends are wired.
+    bound.widget.setLeftTile(WallTile);
+    bound.drag({ { 0, 6 }, { 4, 6 } });
+    QCOMPARE(bound.cell(0, 6).modifier, uint32_t(Tile::WireE));
+    QCOMPARE(bound.cell(4, 6).modifier, uint32_t(Tile::WireW));
+    for (int x = 1; x < 4; ++x)
+        QVERIFY(bound.cell(x, 6) == Tile());
 }
 
 void TestDrawTools::selection()

@@ -174,23 +174,12 @@ void TestPathMaker::pathIsOneUndoStep()
     QVERIFY(fixture::SameMap(start, *bound.widget.map));
 }
 
-// The main window keeps one section of the notes per Clue tile, in
-// reading order, through clueAdded and clueDeleted. Laying a track over a
-// clue and on removes that clue's text and no other.
+// Laying a track over a clue and on removes that clue's text and no other.
 void TestPathMaker::trackOverClueKeepsOtherHints()
 {
     DrawingWidget bound;
     QX2EditorWidget& widget = bound.widget;
-    QObject::connect(&widget, &QX2EditorWidget::clueAdded, [&](int x, int y) {
-        widget.beginEdit(TesslarHistory::EditTiles);
-        widget.map->insertClue(x, y);
-        widget.endEdit();
-    });
-    QObject::connect(&widget, &QX2EditorWidget::clueDeleted, [&](int x, int y) {
-        widget.beginEdit(TesslarHistory::EditTiles);
-        widget.map->deleteClue(x, y);
-        widget.endEdit();
-    });
+    fixture::KeepClueSections(widget);
     const QPoint clues[] = { { 1, 0 }, { 2, 1 }, { 5, 1 }, { 3, 4 } };
     widget.setLeftTile(Stack({ { Tile::Clue } }));
     for (const QPoint& c : clues)
