@@ -378,8 +378,7 @@ void TileInspector::createLayerAbove()
 
     Tile layer;
     layer.type = Tile::ICQuib;
-    layer.checkLower();
-    *layer.lower = *old;
+    *layer.checkLower() = *old;
 
     if (row == 0) {
         tile = std::move(layer);
