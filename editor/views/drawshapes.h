@@ -3,7 +3,8 @@
 #include <QPoint>
 #include <QVector>
 
-// The cells of the line and rectangle tools, in the order they are put.
+// The cells of the line and rectangle tools, and of a pencil stroke between
+// two handled cells, in the order they are put.
 namespace DrawShapes {
 
 // Bresenham from one end to the other; the same cells in the same order

@@ -115,12 +115,7 @@ qx2::Map* ImportDialog::importMap(int* index)
     if (index)
         *index = current;
 
-    auto* map = new qx2::Map;
-    try {
-        map->importFrom(levelset->levels[size_t(current)], autoResizeBox->isChecked());
-    } catch (...) {
-        map->unref();
-        throw;
-    }
-    return map;
+    qx2::MapRef map = qx2::MapRef::Adopt(new qx2::Map);
+    map->importFrom(levelset->levels[size_t(current)], autoResizeBox->isChecked());
+    return map.release();
 }

@@ -83,6 +83,14 @@ public:
     void setPaintFlag(int flag);
     void clearPaintFlag(int flag);
 
+    // What the main window shows of the view's state.
+    bool isEditOpen() const { return pendingEdit != nullptr; }
+    DrawMode currentDrawMode() const { return drawMode; }
+    double zoomFactor() const { return zoom; }
+    QX2ETileset* currentTileset() const { return tileset; }
+    // Whether every bit of flag is set.
+    bool hasPaintFlag(int flag) const { return (paintFlags & flag) == flag; }
+
     // Placement rules and tools, beside putTile and the mouse handlers.
     // The wire edits work on the terrain of the stack that holds the layer.
     void addWire(qx2::Tile& tile, qx2::Tile::Direction direction);
@@ -132,28 +140,13 @@ protected:
 
 public:
     // The main window reads map, sets and reads fileName and selection,
-    // sets leftTile and rightTile and asks undoStack about its state; the
-    // rest is the view's own state, shared with the drawing tools.
-    QX2ETileset* tileset = nullptr;      // not owned
+    // sets leftTile and rightTile and asks undoStack about its state.
     qx2::Map* map = nullptr;             // one reference held
-    qx2::Map* backupMap = nullptr;       // the map at the last press; owned
     QString fileName;                    // canonical path; empty when never saved
-    QList<QPoint> hilights;              // cells outlined in red
+    QRect selection = SelectionNone;     // cells, corners inclusive
     qx2::Tile leftTile;
     qx2::Tile rightTile;
-    DrawMode drawMode = DrawPencil;
-    int paintFlags = 0;
-    int heldButton = 0;                  // Qt::MouseButton of the drag; 0 when none
-    QPoint origin { 0, 0 };              // (-1, -1): none
-    QPoint currentCell { 0, 0 };         // (-1, -1) right after a press
-    int lastPathDirection = -1;
-    qx2::Tile pathCellBefore;
     QUndoStack* undoStack = nullptr;     // child of the widget
-    MapUndoCommand* pendingEdit = nullptr; // the open step; owned while open
-    QRect selection = SelectionNone;     // cells, corners inclusive
-    double zoom = 1.0;
-    QPixmap tileBuffer;                  // the map at the tile size, never zoomed
-    bool dirty = true;                   // tileBuffer must be redrawn whole
 
 private:
     int tileSizeOrDefault() const;
@@ -172,8 +165,22 @@ private:
     // The last step of every handled mouse move: the status text, tooltip
     // and highlights of the cell under the mouse.
     void describeCell(int x, int y);
-    friend struct CellStatusProbe; // lets the tests describe a cell directly
 
+    // The view's own state, shared with the drawing tools.
+    QX2ETileset* tileset = nullptr;      // not owned
+    qx2::Map* backupMap = nullptr;       // the map at the last press; owned
+    QList<QPoint> hilights;              // cells outlined in red
+    DrawMode drawMode = DrawPencil;
+    int paintFlags = 0;
+    int heldButton = 0;                  // Qt::MouseButton of the drag; 0 when none
+    QPoint origin { 0, 0 };              // (-1, -1): none
+    QPoint currentCell { 0, 0 };         // (-1, -1) right after a press
+    int lastPathDirection = -1;
+    qx2::Tile pathCellBefore;
+    MapUndoCommand* pendingEdit = nullptr; // the open step; owned while open
+    double zoom = 1.0;
+    QPixmap tileBuffer;                  // the map at the tile size, never zoomed
+    bool dirty = true;                   // tileBuffer must be redrawn whole
     QRect dirtyCells;                    // cells to redraw into tileBuffer
 
     // Mouse tools.
@@ -183,6 +190,7 @@ private:
     void updateLayer(const qx2::Tile& layer);
     void handleMove(QMouseEvent* event, const QPoint& cell);
     void finishDrag(CombineMode mode);
+    void pencilStep(const QPoint& from, const QPoint& to, const qx2::Tile& tile, CombineMode mode);
     void drawShape(const QPoint& cell, const qx2::Tile& tile, CombineMode mode);
     void selectionStep(const QPoint& cell);
     void wireStep(const QPoint& cell, const QMouseEvent* event);

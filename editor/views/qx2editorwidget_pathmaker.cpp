@@ -12,7 +12,7 @@ void QX2EditorWidget::pathStep(const QPoint& cell, const Tile& drawn, CombineMod
     const Tile before(map->mapData.tileAt(cell.x(), cell.y()));
     auto put = [&](const Tile& tile, const QPoint& at) { putTile(tile, at.x(), at.y(), mode); };
     auto bottomAt = [&](const QPoint& at) -> const Tile& {
-        return TilePlacement::Bottom(map->mapData.tileAt(at.x(), at.y()));
+        return map->mapData.tileAt(at.x(), at.y()).bottom();
     };
 
     // The first cell, or a path whose origin the tool switch took away.
@@ -27,7 +27,7 @@ void QX2EditorWidget::pathStep(const QPoint& cell, const Tile& drawn, CombineMod
     const int direction = DrawShapes::StepDirection(origin, cell);
     Tile laid = PathMaker::LaidTile(drawn, direction);
     if (PathMaker::IsForceFloor(drawn.type)) {
-        const int under = TilePlacement::Bottom(before).type;
+        const int under = before.bottom().type;
         const bool vertical = laid.type == Tile::ForceN || laid.type == Tile::ForceS;
         // Two force floors crossing at right angles make plain ice.
         const bool crossing = vertical ? under == Tile::ForceE || under == Tile::ForceW
@@ -69,10 +69,10 @@ void QX2EditorWidget::pathStep(const QPoint& cell, const Tile& drawn, CombineMod
 void QX2EditorWidget::restoreCell(const QPoint& cell, const Tile& stack)
 {
     Tile& target = map->mapData.tileAt(cell.x(), cell.y());
-    const bool wasClue = TilePlacement::Bottom(target).type == Tile::Clue;
+    const bool wasClue = target.bottom().type == Tile::Clue;
     target = stack;
     updateCell(cell.x(), cell.y());
-    const bool isClue = TilePlacement::Bottom(target).type == Tile::Clue;
+    const bool isClue = target.bottom().type == Tile::Clue;
     if (isClue && !wasClue)
         emit clueAdded(cell.x(), cell.y());
     else if (wasClue && !isClue)

@@ -166,8 +166,7 @@ void QX2EditorWidget::drawMonsterPaths(QPainter& painter)
 
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            for (const qx2::Tile* layer = &grid.tileAt(x, y); layer;
-                 layer = qx2::Tile::haveLower(layer->type) ? layer->lower : nullptr) {
+            for (const qx2::Tile* layer = &grid.tileAt(x, y); layer; layer = layer->below()) {
                 if (qx2::Tile::tileClass(layer->type) != qx2::Tile::ClassCreature)
                     continue;
                 for (size_t index : touched)

@@ -14,15 +14,6 @@ using qx2::Tile;
 
 namespace {
 
-// The bottom layer decides what a cell is, whatever stands on it.
-const Tile& Terrain(const Tile& cell)
-{
-    const Tile* t = &cell;
-    while (Tile::haveLower(t->type) && t->lower)
-        t = t->lower;
-    return *t;
-}
-
 // Walks the map in reading order from (x, y), wrapping at both ends, to
 // the first other cell that holds one of types.
 std::optional<QPoint> FindFrom(const MapData& grid, int x, int y, int step,
@@ -67,7 +58,7 @@ bool IsAreaControlled(const Tile& cell)
     };
     if (cell.haveTile(controlled))
         return true;
-    for (const Tile* t = &cell; t; t = Tile::haveLower(t->type) ? t->lower : nullptr) {
+    for (const Tile* t = &cell; t; t = t->below()) {
         if (t->type == Tile::TrainTrack && (t->modifier & Tile::TrackSwitch))
             return true;
     }
@@ -138,9 +129,8 @@ void QX2EditorWidget::describeCell(int x, int y)
     QString status = QStringLiteral("(%1, %2): %3")
                          .arg(QString::number(x), QString::number(y), QX2ETileset::getName(&cell));
     // A plain Floor under everything is not worth naming.
-    for (const Tile* t = &cell; Tile::haveLower(t->type) && t->lower && t->lower->type != Tile::Floor;
-         t = t->lower)
-        status += tr(" / %1").arg(QX2ETileset::getName(t->lower));
+    for (const Tile* t = cell.below(); t && t->type != Tile::Floor; t = t->below())
+        status += tr(" / %1").arg(QX2ETileset::getName(t));
     emit mouseInfo(status, 0);
 
     hilights.clear();
@@ -162,7 +152,8 @@ void QX2EditorWidget::describeCell(int x, int y)
             link(target, pattern);
     };
 
-    const Tile::Type terrain = Tile::Type(Terrain(cell).type);
+    // The bottom layer decides what a cell is, whatever stands on it.
+    const Tile::Type terrain = Tile::Type(cell.bottom().type);
     switch (terrain) {
     case Tile::RedTeleport:
         link(FindFrom(grid, x, y, +1, { Tile::RedTeleport }), tr("Teleport to: (%1, %2)"));

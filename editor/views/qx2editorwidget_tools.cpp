@@ -124,6 +124,7 @@ void QX2EditorWidget::handleMove(QMouseEvent* event, const QPoint& cell)
     // A tool acts once per cell entered; a move within the cell while a
     // redraw is pending only refreshes the status.
     const bool entered = cell != currentCell;
+    const QPoint previous = currentCell;
     currentCell = cell;
 
     if (entered && heldButton == Qt::MiddleButton) {
@@ -133,7 +134,7 @@ void QX2EditorWidget::handleMove(QMouseEvent* event, const QPoint& cell)
         const CombineMode mode = CombineModeOf(event);
         switch (dragMode) {
         case DrawPencil:
-            putTile(tile, cell.x(), cell.y(), mode);
+            pencilStep(previous, cell, tile, mode);
             break;
         case DrawLine:
         case DrawRect:
@@ -190,6 +191,23 @@ void QX2EditorWidget::finishDrag(CombineMode mode)
     update();
     if (inMap(picked))
         emit tilePicked(picked.x(), picked.y());
+}
+
+// A quick drag reports cells far apart; the pencil also puts its tile into
+// the cells the mouse passed over between them, in the order it went, as
+// if it had entered each one.
+void QX2EditorWidget::pencilStep(const QPoint& from, const QPoint& to, const Tile& tile, CombineMode mode)
+{
+    if (!inMap(from)) {
+        putTile(tile, to.x(), to.y(), mode);
+        return;
+    }
+    QVector<QPoint> cells = DrawShapes::Line(from, to);
+    if (cells.first() != from)
+        std::reverse(cells.begin(), cells.end());
+    // The first cell is from, which the pencil has put already.
+    for (int i = 1; i < cells.size(); ++i)
+        putTile(tile, cells[i].x(), cells[i].y(), mode);
 }
 
 void QX2EditorWidget::drawShape(const QPoint& cell, const Tile& tile, CombineMode mode)

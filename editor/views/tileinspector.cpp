@@ -33,11 +33,6 @@ bool IsModifierPrefix(int type)
     return type >= Tile::Modifier8 && type <= Tile::Modifier32;
 }
 
-const Tile* Below(const Tile* layer)
-{
-    return Tile::haveLower(layer->type) ? layer->lower : nullptr;
-}
-
 QAction* MakeAction(const char* icon, const QString& text, const QString& tip, bool enabled,
                     QObject* parent)
 {
@@ -197,16 +192,16 @@ Tile* TileInspector::tileLayer(int index)
         return nullptr;
     Tile* layer = &tile;
     for (int i = 0; i < index; ++i) {
-        if (!Tile::haveLower(layer->type) || !layer->lower)
+        layer = layer->below();
+        if (!layer)
             return nullptr;
-        layer = layer->lower;
     }
     return layer;
 }
 
 void TileInspector::addLayers(const Tile* first)
 {
-    for (const Tile* layer = first; layer; layer = Below(layer)) {
+    for (const Tile* layer = first; layer; layer = layer->below()) {
         auto* item = new QListWidgetItem(QX2ETileset::getName(layer), layerList);
         if (tileset)
             item->setIcon(tileset->getIcon(layer));
@@ -237,9 +232,9 @@ void TileInspector::rebuildList(int row)
 void TileInspector::updateMoveActions(int row)
 {
     const Tile* layer = tileLayer(row);
-    const Tile* below = layer ? Below(layer) : nullptr;
+    const Tile* below = layer ? layer->below() : nullptr;
     moveUpAction->setEnabled(row > 0 && below);
-    moveDownAction->setEnabled(below && Below(below));
+    moveDownAction->setEnabled(below && below->below());
 }
 
 void TileInspector::syncTypeSpin(int index)
@@ -338,7 +333,7 @@ void TileInspector::setTileType(int type)
     refreshRow(row - 1); // a block names its direction only over a cloning machine
     for (int r = layerList->count() - 1; r > row; --r)
         delete layerList->takeItem(r);
-    if (const Tile* below = Below(layer))
+    if (const Tile* below = layer->below())
         addLayers(below);
     updateMoveActions(row);
 }
@@ -383,8 +378,7 @@ void TileInspector::createLayerAbove()
 
     Tile layer;
     layer.type = Tile::ICQuib;
-    layer.checkLower();
-    *layer.lower = *old;
+    *layer.checkLower() = *old;
 
     if (row == 0) {
         tile = std::move(layer);
@@ -402,8 +396,7 @@ void TileInspector::removeLayer()
     Tile* layer = tileLayer(row);
     if (!layer)
         return;
-    if (Tile::haveLower(layer->type) && layer->lower) {
-        Tile* below = layer->lower;
+    if (Tile* below = layer->below()) {
         layer->lower = nullptr;
         Tile moved(std::move(*below));
         delete below;
@@ -417,8 +410,8 @@ void TileInspector::removeLayer()
 bool TileInspector::canSwap(int n)
 {
     const Tile* layer = tileLayer(n);
-    const Tile* below = layer ? Below(layer) : nullptr;
-    return below && Below(below);
+    const Tile* below = layer ? layer->below() : nullptr;
+    return below && below->below();
 }
 
 void TileInspector::swapLayers(int n)
@@ -429,7 +422,7 @@ void TileInspector::swapLayers(int n)
         return;
     // Exchanging the fields keeps the chain, and everything below it, in place.
     Tile* a = tileLayer(n);
-    Tile* b = a->lower;
+    Tile* b = a->below();
     std::swap(a->type, b->type);
     std::swap(a->direction, b->direction);
     std::swap(a->tileFlags, b->tileFlags);
@@ -457,7 +450,7 @@ void TileInspector::moveLayerDown()
 void TileInspector::tryAccept()
 {
     int outOfRange = -1;
-    for (const Tile* layer = &tile; layer; layer = Below(layer)) {
+    for (const Tile* layer = &tile; layer; layer = layer->below()) {
         if (IsModifierPrefix(layer->type)) {
             QMessageBox::critical(this, tr("Invalid Tile"),
                                   tr("Invalid tile type (%1).  Tile type must not be a modifier tile.")

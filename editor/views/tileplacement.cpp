@@ -17,12 +17,6 @@ void Become(Tile& layer, const Tile& tile)
     layer = std::move(copy);
 }
 
-// The layer below, as a walk over the stack sees it.
-Tile* Below(Tile* layer)
-{
-    return Tile::haveLower(layer->type) ? layer->lower : nullptr;
-}
-
 uint32_t CloneArrowOf(int direction)
 {
     return direction <= Tile::West ? uint32_t(Tile::CloneArrowN) << direction : 0;
@@ -47,15 +41,15 @@ void InsertOnTop(Tile& cell, const Tile& tile, bool byType)
     cell = std::move(top);
 
     const int level = cell.layer();
-    Tile* t = Below(&cell);
+    Tile* t = cell.below();
     while (t) {
         const bool matches = byType ? t->type == cell.type : t->layer() == level;
         if (!matches) {
-            t = Below(t);
+            t = t->below();
             continue;
         }
-        if (Below(t)) {
-            *t = *t->lower;
+        if (const Tile* below = t->below()) {
+            *t = *below;
             continue;
         }
         *t = Tile();
@@ -82,7 +76,7 @@ void PlaceOnCloningMachine(Tile& cell, const Tile& tile)
     }
     Tile machine;
     {
-        const Tile& bottom = TilePlacement::Bottom(cell);
+        const Tile& bottom = cell.bottom();
         machine.type = bottom.type;
         machine.direction = bottom.direction;
         machine.tileFlags = bottom.tileFlags;
@@ -112,7 +106,7 @@ void CommonRule(Tile& cell, const Tile& tile, int bottomType, uint32_t oldWires)
 
 void PlacePanel(Tile& cell, const Tile& tile)
 {
-    for (Tile* t = &cell; t; t = Below(t)) {
+    for (Tile* t = &cell; t; t = t->below()) {
         if (Tile::tileClass(t->type) != Tile::ClassPanel)
             continue;
         if (t->type == Tile::PanelCanopy) {
@@ -156,8 +150,8 @@ void PlaceFloor(Tile& cell, const Tile& tile, Tile& bottom, uint32_t oldWires)
 {
     if (tile.modifier == 0) {
         Tile* top = cell.topVisible();
-        if (Below(top))
-            *top = *top->lower;
+        if (const Tile* below = top->below())
+            *top = *below;
         else
             *top = Tile();
         return;
@@ -219,7 +213,7 @@ int LowestPieceIndex(uint32_t modifier)
 
 void UpdateTrack(Tile& cell, const Tile& tile)
 {
-    Tile& bottom = TilePlacement::Bottom(cell);
+    Tile& bottom = cell.bottom();
     if (tile.type == Tile::TrainTrack && (bottom.modifier & Tile::TrackSwitch)) {
         const uint32_t m = bottom.modifier;
         const uint32_t source = (tile.modifier & Tile::TrackPieceMask) ? tile.modifier : m;
@@ -228,7 +222,7 @@ void UpdateTrack(Tile& cell, const Tile& tile)
     }
     if (bottom.type != Tile::TrainTrack)
         return;
-    for (Tile* t = &cell; t; t = Below(t)) {
+    for (Tile* t = &cell; t; t = t->below()) {
         if (Tile::haveDirection(t->type)) {
             bottom.modifier = (bottom.modifier & ~uint32_t(Tile::TrackEnteredMask))
                 | (uint32_t(t->direction & 0xF) << Tile::TrackEnteredShift);
@@ -240,7 +234,7 @@ void UpdateTrack(Tile& cell, const Tile& tile)
 // Sets and clears bits of one side on the terrain below layer.
 bool ChangeWires(Tile& layer, int direction, uint32_t set, uint32_t clear)
 {
-    Tile& bottom = TilePlacement::Bottom(layer);
+    Tile& bottom = layer.bottom();
     if (!Tile::supportsWires(bottom.type) || direction < Tile::North || direction > Tile::West)
         return false;
     bottom.modifier = (bottom.modifier & ~(clear << direction)) | (set << direction);
@@ -251,19 +245,6 @@ bool ChangeWires(Tile& layer, int direction, uint32_t set, uint32_t clear)
 
 namespace TilePlacement {
 
-Tile& Bottom(Tile& stack)
-{
-    Tile* t = &stack;
-    while (Below(t))
-        t = t->lower;
-    return *t;
-}
-
-const Tile& Bottom(const Tile& stack)
-{
-    return Bottom(const_cast<Tile&>(stack));
-}
-
 ClueChange Place(Tile& cell, const Tile& tile, int mode)
 {
     // A layer of the cell itself would change under the rules' feet.
@@ -273,7 +254,7 @@ ClueChange Place(Tile& cell, const Tile& tile, int mode)
             return Place(cell, copy, mode);
         }
     }
-    Tile& bottom = Bottom(cell);
+    Tile& bottom = cell.bottom();
     const int oldBottom = bottom.type;
     const uint32_t oldWires = Tile::supportsWires(oldBottom) ? bottom.modifier & Tile::WireMask : 0;
 
@@ -286,7 +267,7 @@ ClueChange Place(Tile& cell, const Tile& tile, int mode)
 
     UpdateTrack(cell, tile);
 
-    const bool isClue = Bottom(cell).type == Tile::Clue;
+    const bool isClue = cell.bottom().type == Tile::Clue;
     if (oldBottom == Tile::Clue && !isClue)
         return ClueDeleted;
     if (oldBottom != Tile::Clue && isClue)

@@ -20,11 +20,6 @@ enum ClueChange {
     ClueDeleted,
 };
 
-// The terrain of a stack: the layer reached while the types have a lower
-// layer.
-qx2::Tile& Bottom(qx2::Tile& stack);
-const qx2::Tile& Bottom(const qx2::Tile& stack);
-
 // Combines tile into the stack of one cell and keeps the derived fields
 // of train tracks right.
 ClueChange Place(qx2::Tile& cell, const qx2::Tile& tile, int mode);

@@ -29,7 +29,7 @@ inline QString Describe(const qx2::Tile& stack)
     const qx2::Tile* t = &stack;
     for (int depth = 0; t && depth < 200; ++depth) {
         layers << QString("%1/%2/%3/0x%4").arg(t->type).arg(t->direction).arg(t->tileFlags).arg(t->modifier, 0, 16);
-        t = qx2::Tile::haveLower(t->type) ? t->lower : nullptr;
+        t = t->below();
     }
     return layers.join(" > ");
 }
@@ -105,5 +105,22 @@ public:
     QX2EditorWidget widget;
     Qt::MouseButtons held;
 };
+
+// The main window keeps one section of the notes per Clue tile, in
+// reading order, through clueAdded and clueDeleted, each in a step that
+// folds into the drag's.
+inline void KeepClueSections(QX2EditorWidget& widget)
+{
+    QObject::connect(&widget, &QX2EditorWidget::clueAdded, [&widget](int x, int y) {
+        widget.beginEdit(TesslarHistory::EditTiles);
+        widget.map->insertClue(x, y);
+        widget.endEdit();
+    });
+    QObject::connect(&widget, &QX2EditorWidget::clueDeleted, [&widget](int x, int y) {
+        widget.beginEdit(TesslarHistory::EditTiles);
+        widget.map->deleteClue(x, y);
+        widget.endEdit();
+    });
+}
 
 }

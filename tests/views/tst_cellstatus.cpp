@@ -2,21 +2,22 @@
 #include "qx2editorwidget.h"
 #include "tilestack.h"
 
+#include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QtTest>
+
+#include <algorithm>
 
 using fixture::FloorMap;
 using qx2::Map;
 using qx2::Tile;
 
-// The description runs at the end of the mouse tools' move handling; the
-// tests call it directly for the cell they name.
-struct CellStatusProbe {
-    static void describe(QX2EditorWidget& widget, int x, int y) { widget.describeCell(x, y); }
-};
-
 namespace {
+
+constexpr int TileSize = 8;
+const QRgb HilightColour = qRgb(255, 0, 0);
 
 struct Put {
     int x = 0;
@@ -33,7 +34,7 @@ Put At(int x, int y, std::initializer_list<Layer> layers)
 struct Described {
     Described(int width, int height, const Cells& cells, const std::string& note = std::string(),
               const std::string& clue = std::string())
-        : tileset(fixture::IndexCodedTileset(8))
+        : tileset(fixture::IndexCodedTileset(TileSize))
     {
         Map* map = FloorMap(width, height);
         for (const Put& put : cells)
@@ -45,7 +46,33 @@ struct Described {
         map->unref();
     }
 
-    void describe(int x, int y) { CellStatusProbe::describe(widget, x, y); }
+    // The mouse moves over the cell without a button.
+    void describe(int x, int y)
+    {
+        const QPointF pos((x + 0.5) * TileSize, (y + 0.5) * TileSize);
+        QMouseEvent event(QEvent::MouseMove, pos, widget.mapToGlobal(pos.toPoint()), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+    }
+
+    // The cells outlined in red, in reading order.
+    QList<QPoint> hilights()
+    {
+        QImage image(widget.size(), QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            widget.renderTo(painter);
+        }
+        QList<QPoint> outlined;
+        for (int y = 0; y < widget.map->mapData.height; ++y) {
+            for (int x = 0; x < widget.map->mapData.width; ++x) {
+                if (image.pixel(x * TileSize, y * TileSize + 3) == HilightColour
+                    && image.pixel(x * TileSize + 3, y * TileSize) == HilightColour)
+                    outlined.append(QPoint(x, y));
+            }
+        }
+        return outlined;
+    }
 
     // The tooltip as Qt shows it.
     QString tip() const
@@ -258,7 +285,10 @@ void TestCellStatus::linkedCells()
     Described view(size.width(), size.height(), cells);
     view.describe(hover.x(), hover.y());
     QCOMPARE(view.tip(), tip);
-    QCOMPARE(view.widget.hilights, hilights);
+    // The order of the linked cells shows in the tooltip.
+    std::sort(hilights.begin(), hilights.end(),
+              [](const QPoint& a, const QPoint& b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
+    QCOMPARE(view.hilights(), hilights);
 }
 
 void TestCellStatus::clueText_data()
@@ -296,7 +326,7 @@ void TestCellStatus::clueText()
     view.describe(1, 1);
     QCOMPARE(view.tip(), tip);
     QVERIFY(!view.widget.toolTip().contains("<b>"));
-    QVERIFY(view.widget.hilights.isEmpty());
+    QVERIFY(view.hilights().isEmpty());
 }
 
 void TestCellStatus::nextCellReplacesTheDescription()
@@ -305,13 +335,13 @@ void TestCellStatus::nextCellReplacesTheDescription()
                            At(2, 0, { { Tile::Clue } }) },
                    std::string(), "hidden");
     view.describe(0, 0);
-    QCOMPARE(view.widget.hilights, QList<QPoint> { QPoint(5, 1) });
+    QCOMPARE(view.hilights(), QList<QPoint> { QPoint(5, 1) });
     view.describe(2, 0);
     QCOMPARE(view.tip(), QString("Clue:\nhidden"));
-    QVERIFY(view.widget.hilights.isEmpty());
+    QVERIFY(view.hilights().isEmpty());
     view.describe(3, 1);
     QVERIFY(view.widget.toolTip().isEmpty());
-    QVERIFY(view.widget.hilights.isEmpty());
+    QVERIFY(view.hilights().isEmpty());
 }
 
 QTEST_MAIN(TestCellStatus)

@@ -34,6 +34,40 @@ Cells Walls(DrawingWidget& bound)
     return found;
 }
 
+// The cells holding anything but a plain Floor, in reading order.
+Cells Drawn(DrawingWidget& bound)
+{
+    Cells found;
+    for (int y = 0; y < bound.widget.map->mapData.height; ++y) {
+        for (int x = 0; x < bound.widget.map->mapData.width; ++x) {
+            if (bound.cell(x, y) != Tile())
+                found << QPoint(x, y);
+        }
+    }
+    return found;
+}
+
+// The line from one cell to another in the order the mouse goes along it.
+Cells Travelled(const QPoint& from, const QPoint& to)
+{
+    Cells cells = DrawShapes::Line(from, to);
+    if (cells.first() != from)
+        std::reverse(cells.begin(), cells.end());
+    return cells;
+}
+
+// The sections of the notes, one per Clue tile; each runs from its marker
+// to the next one.
+int Sections(const qx2::Map& map)
+{
+    return QByteArray::fromStdString(map.note).count("[CLUE]") - 1;
+}
+
+QVariantList Coordinates(const QPoint& cell)
+{
+    return { cell.x(), cell.y() };
+}
+
 Cells Sorted(Cells cells)
 {
     std::sort(cells.begin(), cells.end(),
@@ -53,6 +87,8 @@ private slots:
     void rectangleCells();
     void pencilClickIsOneStep();
     void pencilDragIsOneUndoStep();
+    void quickPencilStroke_data();
+    void quickPencilStroke();
     void combineModeFromModifiers_data();
     void combineModeFromModifiers();
     void shapesFollowTheMouse_data();
@@ -110,14 +146,17 @@ void TestDrawTools::pencilClickIsOneStep()
     bound.widget.setLeftTile(Stack({ { Tile::RedKey }, { Tile::Floor } }));
     QSignalSpy counters(&bound.widget, &QX2EditorWidget::updateCounters);
     bound.press({ 3, 3 });
-    QVERIFY(bound.widget.pendingEdit);
+    QVERIFY(bound.widget.isEditOpen());
     bound.move({ 3, 3 });
     bound.release({ 3, 3 });
     QCOMPARE(fixture::Describe(bound.cell(3, 3)), fixture::Describe(Stack({ { Tile::RedKey }, { Tile::Floor } })));
     QCOMPARE(bound.widget.undoStack->count(), 1);
     QCOMPARE(counters.count(), 1);
-    QVERIFY(!bound.widget.pendingEdit);
-    QCOMPARE(bound.widget.heldButton, 0);
+    QVERIFY(!bound.widget.isEditOpen());
+    // The click's drag is over: the next click is a step of its own.
+    bound.drag({ { 4, 3 } });
+    QCOMPARE(fixture::Describe(bound.cell(4, 3)), fixture::Describe(Stack({ { Tile::RedKey }, { Tile::Floor } })));
+    QCOMPARE(bound.widget.undoStack->count(), 2);
 }
 
 void TestDrawTools::pencilDragIsOneUndoStep()
@@ -130,17 +169,105 @@ void TestDrawTools::pencilDragIsOneUndoStep()
     bound.widget.undo();
     QVERIFY(Walls(bound).isEmpty());
     // Moves within one cell put nothing more: the eraser takes one layer.
+    // The view is never painted here, so a redraw is pending and each move
+    // is still handled: it describes the cell again.
     bound.cell(5, 5) = Stack({ { Tile::RedKey }, { Tile::Walker }, { Tile::Ice } });
-    bound.widget.dirty = true;
     bound.widget.setLeftTile(Stack({ { Tile::Floor } }));
     bound.press({ 5, 5 });
+    QSignalSpy info(&bound.widget, &QX2EditorWidget::mouseInfo);
     for (int i = 0; i < 3; ++i) {
         bound.sendAt(QEvent::MouseMove, DrawingWidget::centre({ 5, 5 }) + QPoint(i - 1, 1), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
-        bound.widget.dirty = true;
     }
+    QCOMPARE(info.count(), 3);
     bound.release({ 5, 5 });
     QCOMPARE(fixture::Describe(bound.cell(5, 5)), fixture::Describe(Stack({ { Tile::RedKey }, { Tile::Ice } })));
+}
+
+void TestDrawTools::quickPencilStroke_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<Tile>("tile");
+
+    QTest::newRow("walls, shallow") << QPoint(1, 1) << QPoint(8, 4) << WallTile;
+    QTest::newRow("walls, steep upward") << QPoint(4, 7) << QPoint(2, 0) << WallTile;
+    QTest::newRow("clues along a row") << QPoint(0, 3) << QPoint(9, 3) << Stack({ { Tile::Clue } });
+    QTest::newRow("clues, diagonal backwards") << QPoint(7, 6) << QPoint(1, 0) << Stack({ { Tile::Clue } });
+}
+
+// A drag reported as a press and one move far away draws what a slow
+// drag over every cell between them draws, in the same order, as one
+// step; the Floor eraser takes the stroke away the same way.
+void TestDrawTools::quickPencilStroke()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(Tile, tile);
+
+    const Cells line = Travelled(from, to);
+    const bool clues = tile.type == Tile::Clue;
+    DrawingWidget quick;
+    DrawingWidget slow;
+    QList<QVariantList> reported[2];
+    DrawingWidget* const bound[2] = { &quick, &slow };
+    for (int i = 0; i < 2; ++i) {
+        QX2EditorWidget& widget = bound[i]->widget;
+        // Two clues with texts of their own, one before the line in
+        // reading order and one after it.
+        widget.map->mapData.tileAt(9, 1) = Stack({ { Tile::Clue } });
+        widget.map->mapData.tileAt(0, 7) = Stack({ { Tile::Clue } });
+        widget.map->setClueForTile(9, 1, "upper");
+        widget.map->setClueForTile(0, 7, "lower");
+        fixture::KeepClueSections(widget);
+        QObject::connect(&widget, &QX2EditorWidget::clueAdded,
+                         [&reported, i](int x, int y) { reported[i].append({ x, y }); });
+        widget.setLeftTile(tile);
+    }
+    qx2::Map start;
+    start.copyFrom(quick.widget.map);
+
+    quick.press(from);
+    quick.move(to);
+    quick.release(to);
+    slow.press(from);
+    for (int i = 1; i < line.size(); ++i)
+        slow.move(line[i]);
+    slow.release(to);
+
+    QCOMPARE(Drawn(quick), Sorted(line + Cells { { 9, 1 }, { 0, 7 } }));
+    for (const QPoint& cell : line)
+        QVERIFY2(quick.cell(cell.x(), cell.y()) == tile, Mismatch(quick.cell(cell.x(), cell.y()), tile).constData());
+    QList<QVariantList> expected;
+    if (clues) {
+        for (const QPoint& cell : line)
+            expected.append(Coordinates(cell));
+    }
+    QCOMPARE(reported[0], expected);
+    QCOMPARE(quick.widget.map->clueForTile(9, 1), std::string("upper\n"));
+    QCOMPARE(quick.widget.map->clueForTile(0, 7), std::string("lower\n"));
+    QCOMPARE(Sections(*quick.widget.map), 2 + (clues ? line.size() : 0));
+    QCOMPARE(quick.widget.undoStack->count(), 1);
+
+    QVERIFY(fixture::SameMap(*quick.widget.map, *slow.widget.map));
+    QCOMPARE(reported[1], reported[0]);
+    QCOMPARE(slow.widget.undoStack->count(), 1);
+
+    // The eraser, the other way along the same line.
+    QSignalSpy deleted(&quick.widget, &QX2EditorWidget::clueDeleted);
+    quick.widget.setRightTile(Stack({ { Tile::Floor } }));
+    quick.press(to, Qt::RightButton);
+    quick.move(from);
+    quick.release(from, Qt::RightButton);
+    QCOMPARE(Drawn(quick), Sorted(Cells { { 9, 1 }, { 0, 7 } }));
+    QCOMPARE(deleted.count(), clues ? line.size() : 0);
+    if (clues)
+        QCOMPARE(deleted.first(), Coordinates(to));
+    QVERIFY(fixture::SameMap(*quick.widget.map, start));
+    QCOMPARE(quick.widget.undoStack->count(), 2);
+
+    quick.widget.undo();
+    QVERIFY(fixture::SameMap(*quick.widget.map, *slow.widget.map));
 }
 
 void TestDrawTools::combineModeFromModifiers_data()
@@ -281,6 +408,14 @@ void TestDrawTools::wires()
     QCOMPARE(bound.cell(1, 1).modifier, uint32_t(0));
     QCOMPARE(bound.cell(1, 0).modifier, uint32_t(Tile::WireE));
     QCOMPARE(bound.widget.undoStack->count(), 3);
+
+    // A jump over several cells is one step: only its two ends are wired.
+    bound.widget.setLeftTile(WallTile);
+    bound.drag({ { 0, 6 }, { 4, 6 } });
+    QCOMPARE(bound.cell(0, 6).modifier, uint32_t(Tile::WireE));
+    QCOMPARE(bound.cell(4, 6).modifier, uint32_t(Tile::WireW));
+    for (int x = 1; x < 4; ++x)
+        QVERIFY(bound.cell(x, 6) == Tile());
 }
 
 void TestDrawTools::selection()
@@ -330,7 +465,7 @@ void TestDrawTools::inspectPicksThePressCell()
     QCOMPARE(picked.count(), 1);
     QCOMPARE(picked.first(), QVariantList({ 5, 5 }));
     QCOMPARE(bound.widget.undoStack->count(), 0);
-    QVERIFY(!bound.widget.pendingEdit);
+    QVERIFY(!bound.widget.isEditOpen());
 }
 
 void TestDrawTools::releaseOutsideTheWidgetEndsTheDrag()
@@ -340,8 +475,7 @@ void TestDrawTools::releaseOutsideTheWidgetEndsTheDrag()
     bound.press({ 1, 1 });
     bound.move({ 2, 1 });
     bound.releaseAt(QPoint(-30, 500));
-    QCOMPARE(bound.widget.heldButton, 0);
-    QVERIFY(!bound.widget.pendingEdit);
+    QVERIFY(!bound.widget.isEditOpen());
     QCOMPARE(bound.widget.undoStack->count(), 1);
     // The next press starts a drag of its own.
     bound.drag({ { 4, 4 } });
@@ -357,10 +491,14 @@ void TestDrawTools::missedReleaseEndsTheDrag()
     bound.press({ 1, 1 });
     bound.held = Qt::NoButton; // released where the widget did not hear it
     bound.move({ 2, 1 });
-    QCOMPARE(bound.widget.heldButton, 0);
-    QVERIFY(!bound.widget.pendingEdit);
+    QVERIFY(!bound.widget.isEditOpen());
     QCOMPARE(bound.widget.undoStack->count(), 1);
     QCOMPARE(Walls(bound).size(), 80); // filled from the last cell handled
+    // The next press starts a drag of its own.
+    bound.widget.setLeftTile(Stack({ { Tile::Water } }));
+    bound.drag({ { 3, 3 } });
+    QCOMPARE(bound.widget.undoStack->count(), 2);
+    QVERIFY(Walls(bound).isEmpty());
 }
 
 void TestDrawTools::positionsOutsideTheMapAreIgnored()
@@ -369,14 +507,17 @@ void TestDrawTools::positionsOutsideTheMapAreIgnored()
     // A parent may stretch the widget beyond the map's cells.
     bound.widget.resize(200, 200);
     bound.widget.setLeftTile(WallTile);
+    QSignalSpy info(&bound.widget, &QX2EditorWidget::mouseInfo);
     bound.sendAt(QEvent::MouseButtonPress, QPoint(60, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCOMPARE(bound.widget.heldButton, 0);
-    QVERIFY(!bound.widget.pendingEdit);
+    QVERIFY(!bound.widget.isEditOpen());
+    QCOMPARE(info.count(), 0);
 
+    // Only the press is described; the moves outside reach no cell.
     bound.press({ 1, 1 });
     bound.sendAt(QEvent::MouseMove, QPoint(10, 100), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     bound.sendAt(QEvent::MouseMove, QPoint(-3, 10), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCOMPARE(bound.widget.currentCell, QPoint(1, 1));
+    QCOMPARE(info.count(), 1);
+    QVERIFY(info.first().first().toString().startsWith("(1, 1): "));
     bound.releaseAt(QPoint(100, 100));
     QCOMPARE(Walls(bound), Cells({ { 1, 1 } }));
     QCOMPARE(bound.widget.undoStack->count(), 1);
@@ -425,15 +566,14 @@ void TestDrawTools::switchDuringDrag()
     bound.move({ 4, 4 });
     bound.release({ 4, 4 });
 
-    QVERIFY(!bound.widget.pendingEdit);
-    QCOMPARE(bound.widget.heldButton, 0);
+    QVERIFY(!bound.widget.isEditOpen());
     QCOMPARE(bound.widget.undoStack->count(), steps);
     QCOMPARE(picked.count(), picks);
 
     // The next drag in the tool now chosen works as usual.
     bound.widget.setDrawMode(switched);
     bound.drag({ { 0, 0 }, { 1, 0 } });
-    QVERIFY(!bound.widget.pendingEdit);
+    QVERIFY(!bound.widget.isEditOpen());
     QCOMPARE(bound.widget.undoStack->count(), steps + (switched <= QX2EditorWidget::DrawWires ? 1 : 0));
     const bool picks2 = switched == QX2EditorWidget::DrawInspectTile || switched == QX2EditorWidget::DrawInspectHint;
     QCOMPARE(picked.count(), picks2 ? 1 : 0);
@@ -448,16 +588,16 @@ void TestDrawTools::outerStepSurvivesADragThatOpenedNone()
     bound.widget.setDrawMode(QX2EditorWidget::DrawPencil);
     bound.move({ 2, 2 });
     bound.release({ 2, 2 });
-    QVERIFY(bound.widget.pendingEdit);
+    QVERIFY(bound.widget.isEditOpen());
     bound.widget.endEdit();
-    QVERIFY(!bound.widget.pendingEdit);
+    QVERIFY(!bound.widget.isEditOpen());
     QCOMPARE(bound.widget.undoStack->count(), 1);
 
     // A drag inside an open step nests in it and closes only its own level.
     bound.widget.beginEdit(TesslarHistory::EditTiles);
     bound.widget.setLeftTile(WallTile);
     bound.drag({ { 1, 1 }, { 2, 1 } });
-    QVERIFY(bound.widget.pendingEdit);
+    QVERIFY(bound.widget.isEditOpen());
     bound.widget.endEdit();
     QCOMPARE(bound.widget.undoStack->count(), 2);
 }

@@ -1,6 +1,7 @@
 #include "editorwidgetfixture.h"
 #include "qx2editorwidget.h"
 
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -49,6 +50,17 @@ struct View {
     }
 
     QImage grab() { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // The mouse moves over the cell without a button; the viewport box
+    // follows it.
+    void hover(const QPoint& cell)
+    {
+        const double size = tileset->tileSize * widget.zoomFactor();
+        const QPointF pos((cell.x() + 0.5) * size, (cell.y() + 0.5) * size);
+        QMouseEvent event(QEvent::MouseMove, pos, widget.mapToGlobal(pos.toPoint()), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+    }
 
     std::unique_ptr<QX2ETileset> tileset;
     QX2EditorWidget widget;
@@ -152,8 +164,9 @@ void TestEditorWidgetRender::sameAsTheScaledBuffer()
     QFETCH(int, tileSize);
     QFETCH(double, zoom);
     View view(PatternMap(7, 5), tileSize, zoom);
+    View unzoomed(PatternMap(7, 5), tileSize);
     const QImage shown = view.grab();
-    const QImage expected = view.widget.tileBuffer.toImage()
+    const QImage expected = unzoomed.grab()
                                 .scaled(view.widget.sizeHint(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
                                 .convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), expected.size());
@@ -275,15 +288,19 @@ void TestEditorWidgetRender::viewportBox()
     Map* map = PatternMap(cells.width(), cells.height());
     map->option.view = view;
     View v(map, 32, zoom);
-    v.widget.currentCell = cell;
+    v.hover(cell);
     v.widget.setPaintFlag(QX2EditorWidget::ShowViewport);
     VerifyOutline(v.grab(), box, ViewportColour);
 }
 
 void TestEditorWidgetRender::highlights()
 {
-    View view(PatternMap(6, 4), 16, 1.5);
-    view.widget.hilights = { QPoint(1, 1), QPoint(4, 2) };
+    // The mouse over a green teleport outlines the other green teleports.
+    Map* map = PatternMap(6, 4);
+    for (const QPoint& cell : { QPoint(1, 1), QPoint(4, 2), QPoint(0, 3) })
+        map->mapData.tileAt(cell.x(), cell.y()).type = Tile::GreenTeleport;
+    View view(map, 16, 1.5);
+    view.hover(QPoint(0, 3));
     const QImage image = view.grab();
     VerifyOutline(image, QRect(QPoint(24, 24), QPoint(46, 46)), HilightColour);
     VerifyOutline(image, QRect(QPoint(96, 48), QPoint(118, 70)), HilightColour);
@@ -354,16 +371,17 @@ void TestEditorWidgetRender::report()
     map->mapData.tileAt(4, 8).type = Tile::Floor;
     map->mapData.tileAt(5, 8).type = Tile::Wall;
     View view(map, 8, 2.0);
-    view.widget.currentCell = QPoint(1, 1);
+    view.hover(QPoint(1, 1));
 
     const QImage image = view.widget.renderReport();
     QCOMPARE(image.size(), QSize(96, 96));
     QCOMPARE(image.format(), QImage::Format_RGB32);
-    QCOMPARE(view.widget.zoom, 1.0);
-    QCOMPARE(view.widget.paintFlags, int(QX2EditorWidget::ShowMonsterPaths | QX2EditorWidget::ShowViewport));
-    // The first player in reading order is the quib at (9, 3).
-    QCOMPARE(view.widget.currentCell, QPoint(9, 3));
+    QCOMPARE(view.widget.zoomFactor(), 1.0);
+    QVERIFY(view.widget.hasPaintFlag(QX2EditorWidget::ShowMonsterPaths | QX2EditorWidget::ShowViewport));
+    // The first player in reading order is the quib at (9, 3), and the
+    // view keeps its box there.
     VerifyOutline(image, QRect(QPoint(24, 0), QPoint(94, 70)), ViewportColour);
+    VerifyOutline(view.grab(), QRect(QPoint(24, 0), QPoint(94, 70)), ViewportColour);
     // The ship's path runs east, turns back at the wall, and so on.
     QCOMPARE(image.pixel(3 * 8 + 4 + 2, 8 * 8 + 4 + 2), PathColour);
     QCOMPARE(image.pixel(0, 95), Coded(CellGraphic(0, 11), 0, 7));
@@ -373,10 +391,10 @@ void TestEditorWidgetRender::reportWithoutPlayers()
 {
     View view(PatternMap(12, 12), 8);
     view.widget.map->option.view = qx2::MapOption::Viewport9x9;
-    view.widget.currentCell = QPoint(6, 6);
+    view.hover(QPoint(6, 6));
     const QImage image = view.widget.renderReport();
-    QCOMPARE(view.widget.currentCell, QPoint(0, 0));
     VerifyOutline(image, QRect(QPoint(0, 0), QPoint(70, 70)), ViewportColour);
+    VerifyOutline(view.grab(), QRect(QPoint(0, 0), QPoint(70, 70)), ViewportColour);
 }
 
 void TestEditorWidgetRender::selectionImage_data()
@@ -390,9 +408,14 @@ void TestEditorWidgetRender::selectionImage_data()
 void TestEditorWidgetRender::selectionImage()
 {
     QFETCH(double, zoom);
-    View view(PatternMap(6, 5), 24, zoom);
+    // The mouse over a red teleport outlines the next one, at (2, 1).
+    Map* map = PatternMap(6, 5);
+    map->mapData.tileAt(2, 1).type = Tile::RedTeleport;
+    map->mapData.tileAt(5, 4).type = Tile::RedTeleport;
+    View view(map, 24, zoom);
     view.widget.setPaintFlag(QX2EditorWidget::ShowViewport);
-    view.widget.hilights = { QPoint(2, 1) };
+    view.hover(QPoint(5, 4));
+    QVERIFY(CountColour(view.grab(), HilightColour) > 0);
     QVERIFY(view.widget.renderSelection().isNull());
 
     view.widget.selection = QRect(QPoint(2, 1), QPoint(4, 2));
@@ -404,11 +427,11 @@ void TestEditorWidgetRender::selectionImage()
     const QImage image = view.widget.renderSelection();
     QCOMPARE(image.size(), QSize(72, 48));
     QCOMPARE(image.format(), QImage::Format_RGB32);
-    QCOMPARE(image.pixel(0, 0), Coded(CellGraphic(2, 1), 0, 0));
+    QCOMPARE(image.pixel(0, 0), Coded(Tile::RedTeleport, 0, 0));
     QCOMPARE(image.pixel(24 + 1, 24 + 2), Coded(CellGraphic(3, 2), 1, 2));
     QCOMPARE(image.pixel(71, 47), Coded(Tile::Water, 23, 23));
     // No overlays: the selection and the highlight are not in it.
-    QCOMPARE(image.pixel(23, 0), Coded(CellGraphic(2, 1), 23, 0));
+    QCOMPARE(image.pixel(23, 0), Coded(Tile::RedTeleport, 23, 0));
 }
 
 void TestEditorWidgetRender::highZoomOnALargeMap()
@@ -429,7 +452,6 @@ void TestEditorWidgetRender::highZoomOnALargeMap()
     area.setWidget(widget);
     area.show();
     QCOMPARE(widget->size(), QSize(130560, 130560));
-    QCOMPARE(widget->tileBuffer.size(), QSize(4080, 4080));
 
     area.horizontalScrollBar()->setValue(area.horizontalScrollBar()->maximum());
     area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
@@ -448,6 +470,14 @@ void TestEditorWidgetRender::highZoomOnALargeMap()
         }
     }
     QVERIFY(probed > 20);
+
+    // What is shown comes from the buffer: a cell changed behind the view's
+    // back shows only once it is redrawn there.
+    const auto viewed = [&] { return area.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    widget->map->mapData.tileAt(254, 254).type = Tile::Fire;
+    QVERIFY(viewed() == shown);
+    widget->updateCell(254, 254);
+    QVERIFY(viewed() != shown);
 }
 
 void TestEditorWidgetRender::tilesTooLargeForABuffer()
@@ -465,7 +495,6 @@ void TestEditorWidgetRender::tilesTooLargeForABuffer()
     widget->setZoom(0.5);
     area.setWidget(widget);
     area.show();
-    QVERIFY(widget->tileBuffer.isNull());
 
     area.horizontalScrollBar()->setValue(5000);
     const QPoint offset = -widget->pos();
@@ -479,6 +508,12 @@ void TestEditorWidgetRender::tilesTooLargeForABuffer()
         QVERIFY(qGreen(pixel) - px % 160 == 0 || qGreen(pixel) - px % 160 == 1);
         QVERIFY(qBlue(pixel) - py % 160 == 0 || qBlue(pixel) - py % 160 == 1);
     }
+    // With no buffer to fall behind, a cell changed behind the view's back
+    // shows at once.
+    const QPoint probed((offset.x() + 10) * 2 / 160, (offset.y() + 10) * 2 / 160);
+    const int other = CellGraphic(probed.x(), probed.y()) == Tile::Water ? Tile::Fire : Tile::Water;
+    widget->map->mapData.tileAt(probed.x(), probed.y()).type = uint8_t(other);
+    QCOMPARE(qRed(area.viewport()->grab().toImage().pixel(10, 10)), other);
     widget->selection = QRect(QPoint(100, 1), QPoint(101, 1));
     const QImage copied = widget->renderSelection();
     QCOMPARE(copied.size(), QSize(320, 160));

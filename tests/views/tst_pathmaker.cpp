@@ -153,7 +153,12 @@ void TestPathMaker::paths()
         QVERIFY2(got == c.stack, (QByteArray::number(c.cell.x()) + "," + QByteArray::number(c.cell.y()) + ": "
                                   + Mismatch(got, c.stack)).constData());
     }
-    QCOMPARE(bound.widget.lastPathDirection, -1);
+    // The next path starts afresh: its first step makes no corner of the
+    // last step before.
+    const Tile ice = Stack({ { Tile::Ice } });
+    bound.widget.setLeftTile(ice);
+    bound.drag({ { 8, 7 }, { 9, 7 } });
+    QVERIFY2(bound.cell(8, 7) == ice, Mismatch(bound.cell(8, 7), ice).constData());
 }
 
 void TestPathMaker::pathIsOneUndoStep()
@@ -169,23 +174,12 @@ void TestPathMaker::pathIsOneUndoStep()
     QVERIFY(fixture::SameMap(start, *bound.widget.map));
 }
 
-// The main window keeps one section of the notes per Clue tile, in
-// reading order, through clueAdded and clueDeleted. Laying a track over a
-// clue and on removes that clue's text and no other.
+// Laying a track over a clue and on removes that clue's text and no other.
 void TestPathMaker::trackOverClueKeepsOtherHints()
 {
     DrawingWidget bound;
     QX2EditorWidget& widget = bound.widget;
-    QObject::connect(&widget, &QX2EditorWidget::clueAdded, [&](int x, int y) {
-        widget.beginEdit(TesslarHistory::EditTiles);
-        widget.map->insertClue(x, y);
-        widget.endEdit();
-    });
-    QObject::connect(&widget, &QX2EditorWidget::clueDeleted, [&](int x, int y) {
-        widget.beginEdit(TesslarHistory::EditTiles);
-        widget.map->deleteClue(x, y);
-        widget.endEdit();
-    });
+    fixture::KeepClueSections(widget);
     const QPoint clues[] = { { 1, 0 }, { 2, 1 }, { 5, 1 }, { 3, 4 } };
     widget.setLeftTile(Stack({ { Tile::Clue } }));
     for (const QPoint& c : clues)

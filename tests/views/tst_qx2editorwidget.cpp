@@ -1,4 +1,5 @@
-#include "editorwidgetfixture.h"
+#include "drawtoolsfixture.h"
+#include "graphicindex.h"
 #include "mapundocommand.h"
 #include "qx2editorwidget.h"
 
@@ -8,6 +9,7 @@
 #include <QUndoStack>
 #include <QtTest>
 
+using fixture::DrawingWidget;
 using fixture::FloorMap;
 using fixture::Layer;
 using fixture::SameMap;
@@ -38,6 +40,25 @@ struct Bound {
         widget.endEdit();
     }
 
+    QImage shown() { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // Whether the view paints what a fresh view of the same map paints: a
+    // view that missed a change of the map, or of its size, does not.
+    bool showsItsMap()
+    {
+        const qx2::MapRef copy = qx2::MapRef::Adopt(new Map);
+        copy->copyFrom(widget.map);
+        QX2EditorWidget fresh;
+        fresh.setTileset(tileset.get());
+        fresh.setMap(copy.get());
+        fresh.setZoom(widget.zoomFactor());
+        return shown() == fresh.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The colour of a pixel near a cell's top left corner at zoom 1, clear
+    // of any outline.
+    QRgb cellColour(int x, int y) { return shown().pixel(x * 8 + 1, y * 8 + 1); }
+
     std::unique_ptr<QX2ETileset> tileset;
     Map* map;
     QX2EditorWidget widget;
@@ -61,6 +82,7 @@ private slots:
     void resizeIsOneStep();
     void nestedResizeKeepsTheViewInStep();
     void selectionFollowsTheMapSize();
+    void dragOriginFollowsTheMapSize();
     void resizeSizesAreClamped();
     void undoAtTheBottomStillRefreshes();
     void drawMode();
@@ -180,11 +202,11 @@ void TestQX2EditorWidget::nestedSteps()
     b.widget.beginEdit(inner);
     b.map->mapData.tileAt(2, 1).type = Tile::Water;
     b.widget.endEdit();
-    QVERIFY(b.widget.pendingEdit);
+    QVERIFY(b.widget.isEditOpen());
     QCOMPARE(b.widget.undoStack->count(), 0);
     b.widget.endEdit();
 
-    QVERIFY(!b.widget.pendingEdit);
+    QVERIFY(!b.widget.isEditOpen());
     QCOMPARE(b.widget.undoStack->count(), 1);
     QCOMPARE(b.widget.undoStack->command(0)->id(), int(outer));
     QCOMPARE(counted.count(), counters);
@@ -203,7 +225,7 @@ void TestQX2EditorWidget::cancelledSteps()
 
     b.widget.beginEdit(EditTiles);
     b.widget.cancelEdit();
-    QVERIFY(!b.widget.pendingEdit);
+    QVERIFY(!b.widget.isEditOpen());
     QCOMPARE(b.widget.undoStack->count(), 1);
     QCOMPARE(b.map->refs, 2);
 
@@ -211,7 +233,7 @@ void TestQX2EditorWidget::cancelledSteps()
     b.widget.beginEdit(EditTiles);
     b.widget.beginEdit(EditTiles);
     b.widget.cancelEdit();
-    QVERIFY(b.widget.pendingEdit);
+    QVERIFY(b.widget.isEditOpen());
     b.widget.endEdit();
     QCOMPARE(b.widget.undoStack->count(), 2);
 
@@ -227,7 +249,7 @@ void TestQX2EditorWidget::setMapDropsAnOpenStep()
     Map* other = FloorMap(4, 4);
     b.widget.beginEdit(EditTiles);
     b.widget.setMap(other);
-    QVERIFY(!b.widget.pendingEdit);
+    QVERIFY(!b.widget.isEditOpen());
     b.widget.endEdit();
     QCOMPARE(b.widget.undoStack->count(), 0);
     QCOMPARE(other->refs, 2);
@@ -284,18 +306,18 @@ void TestQX2EditorWidget::resizeIsOneStep()
     QCOMPARE(b.widget.undoStack->count(), 1);
     QCOMPARE(b.widget.undoStack->command(0)->id(), int(EditResize));
     QCOMPARE(b.widget.size(), QSize(48, 64));
-    QCOMPARE(b.widget.tileBuffer.size(), QSize(24, 32));
+    QVERIFY(b.showsItsMap());
 
     b.widget.undo();
     QCOMPARE(int(b.map->mapData.width), 8);
     QCOMPARE(int(b.map->mapData.height), 6);
     QCOMPARE(int(b.map->mapData.tileAt(7, 5).type), int(Tile::Wall));
     QCOMPARE(b.widget.size(), QSize(128, 96));
-    QCOMPARE(b.widget.tileBuffer.size(), QSize(64, 48));
+    QVERIFY(b.showsItsMap());
 
     b.widget.redo();
     QCOMPARE(b.widget.size(), QSize(48, 64));
-    QCOMPARE(b.widget.tileBuffer.size(), QSize(24, 32));
+    QVERIFY(b.showsItsMap());
 }
 
 void TestQX2EditorWidget::nestedResizeKeepsTheViewInStep()
@@ -315,10 +337,10 @@ void TestQX2EditorWidget::nestedResizeKeepsTheViewInStep()
     b.widget.undo();
     QCOMPARE(int(b.map->mapData.width), 8);
     QCOMPARE(b.widget.size(), QSize(64, 48));
-    QCOMPARE(b.widget.tileBuffer.size(), QSize(64, 48));
+    QVERIFY(b.showsItsMap());
     b.widget.redo();
     QCOMPARE(b.widget.size(), QSize(96, 80));
-    QCOMPARE(b.widget.tileBuffer.size(), QSize(96, 80));
+    QVERIFY(b.showsItsMap());
 }
 
 void TestQX2EditorWidget::selectionFollowsTheMapSize()
@@ -330,10 +352,8 @@ void TestQX2EditorWidget::selectionFollowsTheMapSize()
     // Undoing the enlargement clips a selection that reaches past the old
     // size, and clears one that lies wholly beyond it.
     b.widget.selection = QRect(QPoint(5, 4), QPoint(15, 15));
-    b.widget.origin = QPoint(12, 2);
     b.widget.undo();
     QCOMPARE(b.widget.selection, QRect(QPoint(5, 4), QPoint(7, 5)));
-    QCOMPARE(b.widget.origin, QPoint(-1, -1));
     QCOMPARE(selected.count(), 0);
 
     b.widget.redo();
@@ -347,6 +367,23 @@ void TestQX2EditorWidget::selectionFollowsTheMapSize()
     b.widget.selection = QRect(QPoint(1, 1), QPoint(6, 5));
     b.widget.resizeMap(QSize(3, 3));
     QCOMPARE(b.widget.selection, QRect(QPoint(1, 1), QPoint(2, 2)));
+}
+
+void TestQX2EditorWidget::dragOriginFollowsTheMapSize()
+{
+    // A selection drag whose press cell the map loses meanwhile selects
+    // nothing more, even once the map has grown back.
+    DrawingWidget bound(20, 20);
+    bound.widget.resizeMap(QSize(8, 6));
+    bound.widget.undo();
+    bound.press({ 12, 2 }, Qt::MiddleButton);
+    QCOMPARE(bound.widget.selection, QRect(QPoint(12, 2), QPoint(12, 2)));
+    bound.widget.redo();
+    QCOMPARE(bound.widget.selection, QX2EditorWidget::SelectionNone);
+    bound.widget.undo();
+    bound.move({ 14, 3 });
+    bound.release({ 14, 3 }, Qt::MiddleButton);
+    QCOMPARE(bound.widget.selection, QX2EditorWidget::SelectionNone);
 }
 
 void TestQX2EditorWidget::resizeSizesAreClamped()
@@ -369,9 +406,12 @@ void TestQX2EditorWidget::undoAtTheBottomStillRefreshes()
     b.edit(EditTiles, [](Map& m) { m.mapData.tileAt(0, 0).type = Tile::Wall; });
     b.widget.undo();
     b.widget.grab();
-    QVERIFY(!b.widget.dirty);
+    // A cell changed behind the view's back shows only once the whole view
+    // is redrawn.
+    b.map->mapData.tileAt(2, 2).type = Tile::Water;
+    QCOMPARE(b.cellColour(2, 2), fixture::Coded(qx2::GfxFloor, 1, 1));
     b.widget.undo();
-    QVERIFY(b.widget.dirty);
+    QCOMPARE(b.cellColour(2, 2), fixture::Coded(Tile::Water, 1, 1));
 
     QX2EditorWidget empty;
     empty.undo();
@@ -380,27 +420,38 @@ void TestQX2EditorWidget::undoAtTheBottomStillRefreshes()
 
 void TestQX2EditorWidget::drawMode()
 {
-    Bound b;
-    b.widget.selection = QRect(0, 0, 2, 2);
-    b.widget.origin = QPoint(3, 3);
-    QSignalSpy selected(&b.widget, &QX2EditorWidget::hasSelection);
+    DrawingWidget bound;
+    QX2EditorWidget& widget = bound.widget;
+    widget.selection = QRect(0, 0, 2, 2);
+    QSignalSpy selected(&widget, &QX2EditorWidget::hasSelection);
 
-    b.widget.setDrawMode(QX2EditorWidget::DrawPencil);
-    QCOMPARE(b.widget.selection, QRect(0, 0, 2, 2));
-    QCOMPARE(b.widget.origin, QPoint(3, 3));
+    widget.setDrawMode(QX2EditorWidget::DrawPencil);
+    QCOMPARE(widget.selection, QRect(0, 0, 2, 2));
     QCOMPARE(selected.count(), 0);
 
-    b.widget.setDrawMode(QX2EditorWidget::DrawWires);
-    QCOMPARE(b.widget.drawMode, QX2EditorWidget::DrawWires);
-    QCOMPARE(b.widget.selection, QX2EditorWidget::SelectionNone);
-    QCOMPARE(b.widget.origin, QPoint(-1, -1));
-    QCOMPARE(selected.count(), 1);
+    // A new tool drops the selection and the press cell of a drag; the same
+    // tool again keeps them.
+    bound.press({ 3, 3 }, Qt::MiddleButton);
+    widget.setDrawMode(QX2EditorWidget::DrawPencil);
+    bound.move({ 5, 4 });
+    QCOMPARE(widget.selection, QRect(QPoint(3, 3), QPoint(5, 4)));
+    QCOMPARE(selected.count(), 2);
+
+    widget.setDrawMode(QX2EditorWidget::DrawWires);
+    QCOMPARE(widget.currentDrawMode(), QX2EditorWidget::DrawWires);
+    QCOMPARE(widget.selection, QX2EditorWidget::SelectionNone);
+    QCOMPARE(selected.count(), 3);
+    QCOMPARE(selected.at(2).at(0).toBool(), false);
+    bound.move({ 6, 5 });
+    bound.release({ 6, 5 }, Qt::MiddleButton);
+    QCOMPARE(widget.selection, QX2EditorWidget::SelectionNone);
+    QCOMPARE(selected.count(), 3);
 
     // Emitted even when there was nothing selected.
-    b.widget.setDrawMode(QX2EditorWidget::DrawSelect);
-    QCOMPARE(selected.count(), 2);
-    QCOMPARE(selected.at(1).at(0).toBool(), false);
-    QCOMPARE(b.widget.cursor().shape(), Qt::ArrowCursor);
+    widget.setDrawMode(QX2EditorWidget::DrawSelect);
+    QCOMPARE(selected.count(), 4);
+    QCOMPARE(selected.at(3).at(0).toBool(), false);
+    QCOMPARE(widget.cursor().shape(), Qt::ArrowCursor);
 }
 
 void TestQX2EditorWidget::cleanState()
@@ -427,19 +478,25 @@ void TestQX2EditorWidget::cleanState()
 
 void TestQX2EditorWidget::paintFlagsMarkDirtyOnlyOnChange()
 {
+    // A cell changed behind the view's back shows when a flag's change
+    // redraws the whole view, and not before.
     Bound b;
     b.widget.grab();
+    b.map->mapData.tileAt(2, 2).type = Tile::Water;
     b.widget.clearPaintFlag(QX2EditorWidget::ShowViewport);
-    QVERIFY(!b.widget.dirty);
+    QCOMPARE(b.cellColour(2, 2), fixture::Coded(qx2::GfxFloor, 1, 1));
     b.widget.setPaintFlag(QX2EditorWidget::ShowViewport);
-    QVERIFY(b.widget.dirty);
-    QCOMPARE(b.widget.paintFlags, int(QX2EditorWidget::ShowViewport));
-    b.widget.grab();
+    QCOMPARE(b.cellColour(2, 2), fixture::Coded(Tile::Water, 1, 1));
+    QVERIFY(b.widget.hasPaintFlag(QX2EditorWidget::ShowViewport));
+    QVERIFY(!b.widget.hasPaintFlag(QX2EditorWidget::ShowMonsterPaths));
+
+    b.map->mapData.tileAt(2, 2).type = Tile::Fire;
     b.widget.setPaintFlag(QX2EditorWidget::ShowViewport);
-    QVERIFY(!b.widget.dirty);
+    QCOMPARE(b.cellColour(2, 2), fixture::Coded(Tile::Water, 1, 1));
     b.widget.setPaintFlag(QX2EditorWidget::ShowMonsterPaths);
     b.widget.clearPaintFlag(QX2EditorWidget::ShowViewport);
-    QCOMPARE(b.widget.paintFlags, int(QX2EditorWidget::ShowMonsterPaths));
+    QVERIFY(b.widget.hasPaintFlag(QX2EditorWidget::ShowMonsterPaths));
+    QVERIFY(!b.widget.hasPaintFlag(QX2EditorWidget::ShowViewport));
 }
 
 void TestQX2EditorWidget::tooltipIsPlainText_data()

@@ -33,7 +33,7 @@ Tile Fixture()
 QList<int> Types(const Tile& tile)
 {
     QList<int> types;
-    for (const Tile* t = &tile; t; t = Tile::haveLower(t->type) ? t->lower : nullptr)
+    for (const Tile* t = &tile; t; t = t->below())
         types << t->type;
     return types;
 }
@@ -70,7 +70,7 @@ public:
     QStringList layerNames() const
     {
         QStringList names;
-        for (const Tile* t = &inspector.tile; t; t = Tile::haveLower(t->type) ? t->lower : nullptr)
+        for (const Tile* t = &inspector.tile; t; t = t->below())
             names << QX2ETileset::getName(t);
         return names;
     }

@@ -224,7 +224,7 @@ void TestTilePlacement::wires()
     default: result = DelWire(cell, direction); break;
     }
     QCOMPARE(result, changed);
-    QCOMPARE(uint(Bottom(cell).modifier), modifier);
+    QCOMPARE(uint(cell.bottom().modifier), modifier);
 }
 
 void TestTilePlacement::putTileSignalsClues()
