@@ -242,28 +242,47 @@ void HexmenderMain::loadWith(const QString& path, bool (MendSettings::*reader)(c
     showValues();
 }
 
+// A name without the suffix gets it, as only such a name loads again; the
+// dialog adds it itself, so a name still without one came from a dialog
+// that asked nothing about the final name.
+QString HexmenderMain::patchFileName()
+{
+    Prompts& prompts = Prompts::Current();
+    QString path = prompts.saveFileName(this, tr("Save Patch"), DialogDir(), tr("Hexmender Patch Files (*.qxp)"),
+                                        QStringLiteral("qxp"));
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    path += path.endsWith(QLatin1Char('.')) ? QLatin1String("qxp") : QLatin1String(".qxp");
+    if (QFileInfo::exists(path)
+        && !prompts.askYesNo(this, tr("Save Patch"),
+                             tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path))))
+        return QString();
+    return path;
+}
+
 void HexmenderMain::writeRecord(bool executable)
 {
     Prompts& prompts = Prompts::Current();
-    QString path;
-    if (executable) {
-        path = prompts.openFileName(this, tr("Write to EXE"), DialogDir(), tr("EXE Files (*.exe)"));
-    } else {
-        path = prompts.saveFileName(this, tr("Save Patch"), DialogDir(), tr("Hexmender Patch Files (*.qxp)"));
-        // Only a name with the suffix can be loaded again.
-        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-            path += path.endsWith(QLatin1Char('.')) ? QLatin1String("qxp") : QLatin1String(".qxp");
-    }
+    const QString path = executable
+                             ? prompts.openFileName(this, tr("Write to EXE"), DialogDir(), tr("EXE Files (*.exe)"))
+                             : patchFileName();
     if (path.isEmpty())
         return;
 
-    MendSettings values;
-    for (int i = 0; i < pageStack->count(); ++i)
-        page(i)->saveTo(&values);
-
     const QString errorTitle = executable ? tr("Error updating EXE") : tr("Error saving patch");
+    MendSettings values;
     try {
-        const bool written = executable ? values.writeToExe(path) : values.writeToPatch(path);
+        // A page refuses a value that the file cannot hold before anything is written.
+        for (int i = 0; i < pageStack->count(); ++i)
+            page(i)->saveTo(&values);
+        bool written;
+        if (executable) {
+            MendSettings changed = values;
+            changed.dropUnchanged(currentSettings);
+            written = changed.writeToExe(path);
+        } else {
+            written = values.writeToPatch(path);
+        }
         if (!written) {
             prompts.critical(this, errorTitle, tr("Could not open %1 for writing").arg(path));
             return;

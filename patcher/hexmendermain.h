@@ -44,6 +44,8 @@ private:
     void loadWith(const QString& path, bool (MendSettings::*reader)(const QString&), const QString& errorTitle);
     // Save Patch (false) or Write EXE (true) with what the pages override.
     void writeRecord(bool executable);
+    // The Save Patch name with its suffix; empty when cancelled.
+    QString patchFileName();
     void showValues();
     Hexmender::MendPage* page(int index) const;
     void addPageItem(QTreeWidgetItem* group, const QString& text, int index);

@@ -274,7 +274,12 @@ void TestHexmenderMain::writeExecutableInPlace()
     QCOMPARE(prompts.dialogs.last().filter, QString("EXE Files (*.exe)"));
     QCOMPARE(Differences(window.collect(), expected).join(","), QString());
 
-    QVERIFY(expected.writeToExe(reference));
+    // Resources that repeat what was loaded are left as the file has them.
+    MendSettings loaded;
+    QVERIFY(loaded.loadFromExe(reference));
+    MendSettings changed = expected;
+    changed.dropUnchanged(loaded);
+    QVERIFY(changed.writeToExe(reference));
     const QByteArray written = ReadFile(exe);
     QVERIFY(written != game.bytes);
     QVERIFY2(written == ReadFile(reference), "the written executable differs from the reference");
