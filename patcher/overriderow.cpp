@@ -1,6 +1,8 @@
 #include "overriderow.h"
 
+#include "errors.h"
 #include "lltextedit.h"
+#include "mendfields.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -16,6 +18,15 @@
 namespace Hexmender {
 
 namespace {
+
+const char* Key(OverrideRow::Field field)
+{
+    for (const MendFields::TextField& text : MendFields::Texts) {
+        if (text.field == field)
+            return text.key;
+    }
+    return "";
+}
 
 // The lines joined by line feeds. toPlainText would also turn a no-break
 // space, a Latin-1 character the game's texts may hold, into a space.
@@ -90,7 +101,22 @@ void OverrideRow::saveTo(MendSettings& settings) const
         return;
     const QString text = kind == SingleLine ? static_cast<QLineEdit*>(editor)->text()
                                             : PlainText(static_cast<LLTextEdit*>(editor));
+    QString label = checkBox->text();
+    if (label.endsWith(QLatin1Char(':')))
+        label.chop(1);
+    CheckLatin1(text, QStringLiteral("\"%1\" (%2)").arg(label, QLatin1String(Key(field))));
     (settings.*field).set(toLatin1String(text));
+}
+
+void OverrideRow::CheckLatin1(const QString& text, const QString& field)
+{
+    for (const uint c : text.toUcs4()) {
+        if (c > 0xFF) {
+            throw qxl::FormatError(qxl::ExceptionText(
+                "%1 holds \"%2\", which the executable cannot store: only Latin-1 characters can be written")
+                                       .arg(field, QString::fromUcs4(&c, 1)));
+        }
+    }
 }
 
 void OverrideRow::AddHeadings(QGridLayout* grid, int row, const char* context, QWidget* parent)

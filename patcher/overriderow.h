@@ -40,6 +40,10 @@ public:
     QWidget* editor;
     QWidget* defaultField;
 
+    // Throws a qxl::FormatError naming the field when the text holds a
+    // character outside Latin-1, which the executable cannot store.
+    static void CheckLatin1(const QString& text, const QString& field);
+
     // The headings "Override" and "Default" above the editors, in the
     // page's translation context.
     static void AddHeadings(QGridLayout* grid, int row, const char* context, QWidget* parent);

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -90,6 +91,17 @@ void CollectIds(const std::vector<Win16::RcMenuItem>& items, std::vector<uint16_
     for (const Win16::RcMenuItem& item : items) {
         ids.push_back(item.id);
         CollectIds(item.children, ids);
+    }
+}
+
+void CheckItemTexts(QTreeWidgetItem* parent)
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QTreeWidgetItem* item = parent->child(i);
+        OverrideRow::CheckLatin1(item->text(0),
+                                 QCoreApplication::translate("Hexmender::PageMenus", "The menu item \"%1\"")
+                                     .arg(item->text(0)));
+        CheckItemTexts(item);
     }
 }
 
@@ -239,6 +251,7 @@ void PageMenus::saveTo(MendSettings* settings)
         updateMenuItem(current);
 
     if (replaceMenus->isChecked()) {
+        CheckItemTexts(tree->invisibleRootItem());
         Win16::MenuResource menu;
         std::vector<Win16::Accelerator> accelerators;
         menu.items = collectMenuItems(tree->invisibleRootItem(), accelerators);

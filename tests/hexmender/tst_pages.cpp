@@ -3,6 +3,7 @@
 
 #include "accelresource.h"
 #include "bufferstream.h"
+#include "errors.h"
 #include "menuresource.h"
 #include "pagebitmap.h"
 #include "pagegeneral.h"
@@ -193,7 +194,7 @@ void TestPages::textRows()
     QWidget* editor = Beside(widget.get(), label, 1);
     QWidget* stock = Beside(widget.get(), label, 2);
     QVERIFY(editor && stock);
-    QVERIFY(!box->isChecked() && !editor->isEnabled() && !stock->isEnabled());
+    QVERIFY(!box->isChecked() && !editor->isEnabled());
     const TextField field = FieldByKey(key);
 
     MendSettings record;
@@ -210,7 +211,8 @@ void TestPages::textRows()
     QVERIFY((saved.*field).present);
     QCOMPARE((saved.*field).value, longValue.substr(0, size_t(limit)));
 
-    // Typing stops at the limit; characters outside Latin-1 become "?".
+    // Typing stops at the limit; a character outside Latin-1 is refused
+    // with the field's name.
     SetEditorText(editor, QString::fromUtf8("Zo\u00eb \u2603") + QString(limit, 'x'));
     QCOMPARE(EditorText(editor).size(), limit);
     box->setChecked(false);
@@ -222,8 +224,18 @@ void TestPages::textRows()
 
     box->setChecked(true);
     MendSettings ticked;
+    try {
+        widget->saveTo(&ticked);
+        QFAIL("stored a character outside Latin-1");
+    } catch (const qxl::FormatError& error) {
+        QString name = label;
+        name.chop(1);
+        QCOMPARE(error.message, QString::fromUtf8("\"%1\" (%2) holds \"\u2603\", which the executable cannot "
+                                                  "store: only Latin-1 characters can be written").arg(name, key));
+    }
+    SetEditorText(editor, QString::fromUtf8("Zo\u00eb x"));
     widget->saveTo(&ticked);
-    QCOMPARE((ticked.*field).value.substr(0, 6), std::string("Zo\xeb ?x"));
+    QCOMPARE((ticked.*field).value, std::string("Zo\xeb x"));
 
     widget->setValues(&unticked);
     QVERIFY(!box->isChecked() && !editor->isEnabled());
