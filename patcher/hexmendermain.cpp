@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -37,6 +38,41 @@ void SetDialogDir(const QString& path)
     QSettings().setValue(QLatin1String(DialogDirKey), QFileInfo(path).absolutePath());
 }
 
+// Up and Down step from page to page across the groups: a group item
+// always hands on to its first page, so stepping onto one from below
+// would lead straight back.
+class PageKeys : public QObject {
+public:
+    explicit PageKeys(QTreeWidget* tree)
+        : QObject(tree)
+        , tree(tree)
+    {
+        tree->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != tree || event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+            return false;
+        if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)
+            return false;
+        QTreeWidgetItem* item = tree->currentItem();
+        do {
+            item = !item ? tree->topLevelItem(0)
+                         : key->key() == Qt::Key_Up ? tree->itemAbove(item) : tree->itemBelow(item);
+        } while (item && item->childCount() > 0);
+        if (item)
+            tree->setCurrentItem(item);
+        return true;
+    }
+
+private:
+    QTreeWidget* tree;
+};
+
 }
 
 HexmenderMain::HexmenderMain(QWidget* parent)
@@ -57,6 +93,7 @@ HexmenderMain::HexmenderMain(QWidget* parent)
     tree->setRootIsDecorated(false);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setItemsExpandable(false);
+    new PageKeys(tree);
 
     auto* generalGroup = new QTreeWidgetItem(tree, QStringList(tr("General")));
     addPageItem(generalGroup, tr("General"), 0);

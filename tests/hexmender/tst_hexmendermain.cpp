@@ -84,6 +84,8 @@ private slots:
 
     void startsWithStockValues();
     void groupItemShowsItsFirstPage();
+    void arrowKeysReachEveryPage_data();
+    void arrowKeysReachEveryPage();
     void writeExecutableInPlace();
     void patchFileRoundTrip();
     void loadFileBySuffix_data();
@@ -182,6 +184,41 @@ void TestHexmenderMain::groupItemShowsItsFirstPage()
     doomed->tree()->setCurrentItem(doomed->tree()->topLevelItem(2));
     delete doomed;
     QCoreApplication::processEvents();
+}
+
+void TestHexmenderMain::arrowKeysReachEveryPage_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QVector<int>>("pages");
+
+    QTest::newRow("down over all") << "General" << int(Qt::Key_Down)
+                                   << QVector<int>({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12 });
+    QTest::newRow("up over all") << "Digits" << int(Qt::Key_Up)
+                                 << QVector<int>({ 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0 });
+    QTest::newRow("up out of a group") << "VGA Tileset" << int(Qt::Key_Up) << QVector<int>({ 5, 4, 3 });
+    QTest::newRow("down into a group") << "Sounds & Music" << int(Qt::Key_Down) << QVector<int>({ 2, 3 });
+}
+
+// Each press moves one page on, across the groups, and leaves the tree
+// on that page after the event loop has run.
+void TestHexmenderMain::arrowKeysReachEveryPage()
+{
+    QFETCH(QString, start);
+    QFETCH(int, key);
+    QFETCH(QVector<int>, pages);
+
+    Window window;
+    QTreeWidget* tree = window.tree();
+    tree->setCurrentItem(tree->findItems(start, Qt::MatchExactly | Qt::MatchRecursive).last());
+    tree->setFocus();
+    for (int expected : pages) {
+        QTest::keyClick(tree, Qt::Key(key));
+        QCoreApplication::processEvents();
+        QCOMPARE(window.stack()->currentIndex(), expected);
+        QVERIFY(tree->currentItem() && !tree->currentItem()->childCount());
+        QCOMPARE(tree->currentItem()->data(0, Qt::UserRole).toInt(), expected);
+    }
 }
 
 // Load the game, change something on every page, write it back, and
