@@ -50,18 +50,19 @@ OverrideRow::OverrideRow(QGridLayout* grid, int row, const QString& label, Field
         auto* lineEdit = new QLineEdit(parent);
         lineEdit->setMaxLength(limit);
         editor = lineEdit;
-        defaultField = new QLineEdit(parent);
+        defaultField = StockLabel(parent);
     } else {
         auto* textEdit = new LLTextEdit(parent);
         textEdit->setMaxLength(limit);
         editor = textEdit;
+        // Read-only rather than disabled, so that it scrolls; in the same
+        // grid row, it is always as tall as the editor.
         auto* stockEdit = new QPlainTextEdit(parent);
-        // As tall as the editor beside it, not the plain edit's own height.
-        stockEdit->setMaximumHeight(qMax(textEdit->sizeHint().height(), textEdit->minimumSizeHint().height()));
+        stockEdit->setReadOnly(true);
+        stockEdit->setSizePolicy(textEdit->sizePolicy());
         defaultField = stockEdit;
     }
     editor->setEnabled(false);
-    defaultField->setEnabled(false);
     QObject::connect(checkBox, &QCheckBox::toggled, editor, &QWidget::setEnabled);
 
     grid->addWidget(checkBox, row, 0);
@@ -82,14 +83,11 @@ void OverrideRow::setValue(const MendSettings& settings, bool showStart)
         static_cast<LLTextEdit*>(editor)->setPlainText(fromLatin1String(value.value));
 }
 
-void OverrideRow::setDefault(const MendSettings& stock, bool showStart)
+void OverrideRow::setDefault(const MendSettings& stock)
 {
     const QString text = fromLatin1String((stock.*field).value);
     if (kind == SingleLine) {
-        auto* lineEdit = static_cast<QLineEdit*>(defaultField);
-        lineEdit->setText(text);
-        if (showStart)
-            lineEdit->setCursorPosition(0);
+        static_cast<QLabel*>(defaultField)->setText(text);
     } else {
         static_cast<QPlainTextEdit*>(defaultField)->setPlainText(text);
     }
@@ -117,6 +115,20 @@ void OverrideRow::CheckLatin1(const QString& text, const QString& field)
                                        .arg(field, QString::fromUcs4(&c, 1)));
         }
     }
+}
+
+QLabel* OverrideRow::StockLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    label->setAutoFillBackground(true);
+    label->setBackgroundRole(QPalette::Base);
+    label->setMargin(2);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return label;
 }
 
 void OverrideRow::AddHeadings(QGridLayout* grid, int row, const char* context, QWidget* parent)

@@ -120,7 +120,8 @@ PageMenus::PageMenus(QWidget* parent)
 {
     RegisterMetaTypes();
 
-    auto* grid = new QGridLayout(this);
+    // Scrolled, so that the window keeps its size and the panel its room.
+    QGridLayout* grid = OverrideRow::ScrolledGrid(this);
 
     replaceMenus = new QGroupBox(tr("Replace &Menus"), this);
     replaceMenus->setCheckable(true);
@@ -242,7 +243,7 @@ void PageMenus::setValues(const MendSettings* settings)
 void PageMenus::setDefaults(const MendSettings* settings)
 {
     // The stock record holds no menu, only the cheat text.
-    cheatRow->setDefault(*settings, false);
+    cheatRow->setDefault(*settings);
 }
 
 void PageMenus::saveTo(MendSettings* settings)

@@ -136,6 +136,8 @@ inline QString EditorText(QWidget* editor)
         return line->text();
     if (auto* plain = qobject_cast<QPlainTextEdit*>(editor))
         return plain->toPlainText();
+    if (auto* label = qobject_cast<QLabel*>(editor))
+        return label->text();
     return QString();
 }
 

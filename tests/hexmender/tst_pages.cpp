@@ -289,17 +289,20 @@ void TestPages::defaultsShowStockValues()
     QCOMPARE(EditorText(Beside(&story, "Part 1:", 2)), Latin1(stock.part1.value));
     QVERIFY(EditorText(Beside(&story, "Part 1:", 2)).size() > 129);
 
+    // The stock texts can be read and selected, not only looked at.
+    auto* part = qobject_cast<QPlainTextEdit*>(Beside(&story, "Part 1:", 2));
+    QVERIFY(part && part->isEnabled() && part->isReadOnly());
+
     Hexmender::PageScores scores;
     scores.setDefaults(&stock);
-    auto* record = qobject_cast<QLineEdit*>(Beside(&scores, "New Time Record:", 2));
+    auto* record = qobject_cast<QLabel*>(Beside(&scores, "New Time Record:", 2));
+    QVERIFY(record);
     QCOMPARE(record->text(), Latin1(stock.timeRecord.value));
-    QCOMPARE(record->cursorPosition(), 0);
+    QVERIFY(record->isEnabled() && (record->textInteractionFlags() & Qt::TextSelectableByMouse));
 
     Hexmender::PageSounds sounds;
     sounds.setDefaults(&stock);
-    auto* tool = qobject_cast<QLineEdit*>(Beside(&sounds, "Pickup Tool:", 2));
-    QCOMPARE(tool->text(), QString("blip2.wav"));
-    QCOMPARE(tool->cursorPosition(), 9);
+    QCOMPARE(EditorText(Beside(&sounds, "Pickup Tool:", 2)), QString("blip2.wav"));
 
     Hexmender::PageGeneral general;
     general.setDefaults(&stock);
