@@ -249,34 +249,39 @@ void HexmenderMain::onResetAction()
                                      tr("Are you sure you want to clear all fields and graphics?")))
         return;
     currentSettings.clearAll();
+    executableSettings.clearAll();
     showValues();
 }
 
 void HexmenderMain::loadExecutable(const QString& path)
 {
-    loadWith(path, &MendSettings::loadFromExe, tr("Error loading EXE"));
+    if (loadWith(path, &MendSettings::loadFromExe, tr("Error loading EXE")))
+        executableSettings = currentSettings;
 }
 
 void HexmenderMain::loadPatchFile(const QString& path)
 {
-    loadWith(path, &MendSettings::loadFromPatch, tr("Error loading patch"));
+    // What the pages show now came from the patch, and all of it is to be written.
+    if (loadWith(path, &MendSettings::loadFromPatch, tr("Error loading patch")))
+        executableSettings.clearAll();
 }
 
-void HexmenderMain::loadWith(const QString& path, bool (MendSettings::*reader)(const QString&),
+bool HexmenderMain::loadWith(const QString& path, bool (MendSettings::*reader)(const QString&),
                              const QString& errorTitle)
 {
     MendSettings loaded;
     try {
         if (!(loaded.*reader)(path)) {
             Prompts::Current().critical(this, errorTitle, tr("Could not open %1 for reading").arg(path));
-            return;
+            return false;
         }
     } catch (const qxl::RuntimeError& error) {
         Prompts::Current().critical(this, errorTitle, tr("Failed to load %1: %2").arg(path, error.message));
-        return;
+        return false;
     }
     currentSettings = loaded;
     showValues();
+    return true;
 }
 
 // A name without the suffix gets it, as only such a name loads again; the
@@ -315,7 +320,7 @@ void HexmenderMain::writeRecord(bool executable)
         bool written;
         if (executable) {
             MendSettings changed = values;
-            changed.dropUnchanged(currentSettings);
+            changed.dropUnchanged(executableSettings);
             written = changed.writeToExe(path);
         } else {
             written = values.writeToPatch(path);
@@ -329,6 +334,8 @@ void HexmenderMain::writeRecord(bool executable)
         return;
     }
     currentSettings = values;
+    if (executable)
+        executableSettings = values;
     SetDialogDir(path);
 }
 

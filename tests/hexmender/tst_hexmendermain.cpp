@@ -90,6 +90,7 @@ private slots:
     void writeExecutableInPlace();
     void glacixWrites_data();
     void glacixWrites();
+    void patchBitmapReachesExecutable();
     void refusedBeforeWriting_data();
     void refusedBeforeWriting();
     void savePatchAsksBeforeReplacing_data();
@@ -425,6 +426,29 @@ void TestHexmenderMain::glacixWrites()
     MendSettings back;
     QVERIFY(back.loadFromExe(exe));
     QCOMPARE(back.glacix.value, tick);
+}
+
+// Only what the executable itself held counts as unchanged: a bitmap that
+// came from a patch file is written even though the pages show it as loaded.
+void TestHexmenderMain::patchBitmapReachesExecutable()
+{
+    ScriptedPrompts prompts;
+    const QString exe = writeFixture();
+    std::mt19937 random(99);
+    MendSettings patch;
+    patch.bitmapBackground.set(Fixture::MakeDib(12, 160, 236, 8, 0, random));
+    const QString patchFile = dir->filePath("background.qxp");
+    QVERIFY(patch.writeToPatch(patchFile));
+
+    Window window;
+    window.main.loadFile(exe);
+    window.main.loadFile(patchFile);
+    prompts.fileNames << exe;
+    window.action("&Write EXE")->trigger();
+    QVERIFY2(prompts.messages.isEmpty(), qPrintable(Describe(prompts.messages)));
+    MendSettings back;
+    QVERIFY(back.loadFromExe(exe));
+    QVERIFY(back.bitmapBackground.value.startsWith(patch.bitmapBackground.value));
 }
 
 void TestHexmenderMain::refusedBeforeWriting_data()
