@@ -80,17 +80,18 @@ bool ReadSignature(qxl::Stream* stream, long offset, uint16_t expected)
 
 // The changed resource is the one that does not fit, whichever entry
 // would pass the limit; for a bitmap the user can do something about it.
-[[noreturn]] void ThrowDoesNotFit(const Win16::Resource& entry, uint16_t typeId)
+[[noreturn]] void ThrowDoesNotFit(const Win16::Resource& entry, uint16_t typeId, int alignShift)
 {
     const QString name = QString::fromStdString(entry.name());
+    const QString limit = QString::number(MaxUnits << alignShift);
     if ((typeId & 0x7FFF) == BitmapType) {
         throw qxl::FormatError(qxl::ExceptionText(
-            "The bitmap %1 does not fit the resource table: the resources would pass 65535 units. "
-            "A lower colour depth or a smaller image makes it fit").arg(name));
+            "The bitmap %1 does not fit: the resources of the executable can reach no further than byte %2. "
+            "A lower colour depth or a smaller image makes it fit").arg(name, limit));
     }
     throw qxl::FormatError(qxl::ExceptionText(
-        "The resource %1 does not fit the resource table: the resources would pass 65535 units. "
-        "A smaller resource makes it fit").arg(name));
+        "The resource %1 does not fit: the resources of the executable can reach no further than byte %2. "
+        "A smaller resource makes it fit").arg(name, limit));
 }
 
 // Where each entry goes when one of them takes a new length.
@@ -140,7 +141,7 @@ Layout PlanLayout(Win16::ResourceDirectory& directory, Win16::Resource& entry, u
     for (const Placement& place : layout.places) {
         if ((layout.isChanged(place) || place.moved)
             && (place.newOffset < 0 || place.newLength > MaxUnits || place.newOffset + place.newLength > MaxUnits)) {
-            ThrowDoesNotFit(entry, entryGroup->typeId);
+            ThrowDoesNotFit(entry, entryGroup->typeId, shift);
         }
     }
     return layout;

@@ -469,8 +469,8 @@ private slots:
         QTest::newRow("data behind resources") << Make(Stock).bytes + QByteArray("debug information")
                                                << 1 << "Cannot move the resources: the file holds other data behind the changed resource";
         QTest::newRow("past 65535 units") << Make(Stock).bytes << 2
-                                          << "The bitmap OBJ32_4 does not fit the resource table: the resources would pass 65535 units. "
-                                             "A lower colour depth or a smaller image makes it fit";
+                                          << "The bitmap OBJ32_4 does not fit: the resources of the executable can reach no further "
+                                             "than byte 1048560. A lower colour depth or a smaller image makes it fit";
         QTest::newRow("glacix on truncated") << Make(TruncatedResources).bytes << 3
                                              << "A resource lies beyond the end of the file; the file may be truncated";
     }
