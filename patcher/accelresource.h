@@ -14,6 +14,11 @@ namespace Win16 {
 // is -1 for an entry made in the editor. It is not stored in the table.
 struct Accelerator {
     enum Flags : uint8_t {
+        VirtualKey = 0x01, // the key is a virtual-key code, not a character
+        NoHighlight = 0x02, // the menu is not highlighted when it is used
+        Shift = 0x04,
+        Control = 0x08,
+        Alt = 0x10,
         End = 0x80,
     };
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -37,6 +38,41 @@ void SetDialogDir(const QString& path)
     QSettings().setValue(QLatin1String(DialogDirKey), QFileInfo(path).absolutePath());
 }
 
+// Up and Down step from page to page across the groups: a group item
+// always hands on to its first page, so stepping onto one from below
+// would lead straight back.
+class PageKeys : public QObject {
+public:
+    explicit PageKeys(QTreeWidget* tree)
+        : QObject(tree)
+        , tree(tree)
+    {
+        tree->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != tree || event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+            return false;
+        if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)
+            return false;
+        QTreeWidgetItem* item = tree->currentItem();
+        do {
+            item = !item ? tree->topLevelItem(0)
+                         : key->key() == Qt::Key_Up ? tree->itemAbove(item) : tree->itemBelow(item);
+        } while (item && item->childCount() > 0);
+        if (item)
+            tree->setCurrentItem(item);
+        return true;
+    }
+
+private:
+    QTreeWidget* tree;
+};
+
 }
 
 HexmenderMain::HexmenderMain(QWidget* parent)
@@ -57,6 +93,7 @@ HexmenderMain::HexmenderMain(QWidget* parent)
     tree->setRootIsDecorated(false);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setItemsExpandable(false);
+    new PageKeys(tree);
 
     auto* generalGroup = new QTreeWidgetItem(tree, QStringList(tr("General")));
     addPageItem(generalGroup, tr("General"), 0);
@@ -212,58 +249,82 @@ void HexmenderMain::onResetAction()
                                      tr("Are you sure you want to clear all fields and graphics?")))
         return;
     currentSettings.clearAll();
+    executableSettings.clearAll();
     showValues();
 }
 
 void HexmenderMain::loadExecutable(const QString& path)
 {
-    loadWith(path, &MendSettings::loadFromExe, tr("Error loading EXE"));
+    if (loadWith(path, &MendSettings::loadFromExe, tr("Error loading EXE")))
+        executableSettings = currentSettings;
 }
 
 void HexmenderMain::loadPatchFile(const QString& path)
 {
-    loadWith(path, &MendSettings::loadFromPatch, tr("Error loading patch"));
+    // What the pages show now came from the patch, and all of it is to be written.
+    if (loadWith(path, &MendSettings::loadFromPatch, tr("Error loading patch")))
+        executableSettings.clearAll();
 }
 
-void HexmenderMain::loadWith(const QString& path, bool (MendSettings::*reader)(const QString&),
+bool HexmenderMain::loadWith(const QString& path, bool (MendSettings::*reader)(const QString&),
                              const QString& errorTitle)
 {
     MendSettings loaded;
     try {
         if (!(loaded.*reader)(path)) {
             Prompts::Current().critical(this, errorTitle, tr("Could not open %1 for reading").arg(path));
-            return;
+            return false;
         }
     } catch (const qxl::RuntimeError& error) {
         Prompts::Current().critical(this, errorTitle, tr("Failed to load %1: %2").arg(path, error.message));
-        return;
+        return false;
     }
     currentSettings = loaded;
     showValues();
+    return true;
+}
+
+// A name without the suffix gets it, as only such a name loads again; the
+// dialog adds it itself, so a name still without one came from a dialog
+// that asked nothing about the final name.
+QString HexmenderMain::patchFileName()
+{
+    Prompts& prompts = Prompts::Current();
+    QString path = prompts.saveFileName(this, tr("Save Patch"), DialogDir(), tr("Hexmender Patch Files (*.qxp)"),
+                                        QStringLiteral("qxp"));
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    path += path.endsWith(QLatin1Char('.')) ? QLatin1String("qxp") : QLatin1String(".qxp");
+    if (QFileInfo::exists(path)
+        && !prompts.askYesNo(this, tr("Save Patch"),
+                             tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path))))
+        return QString();
+    return path;
 }
 
 void HexmenderMain::writeRecord(bool executable)
 {
     Prompts& prompts = Prompts::Current();
-    QString path;
-    if (executable) {
-        path = prompts.openFileName(this, tr("Write to EXE"), DialogDir(), tr("EXE Files (*.exe)"));
-    } else {
-        path = prompts.saveFileName(this, tr("Save Patch"), DialogDir(), tr("Hexmender Patch Files (*.qxp)"));
-        // Only a name with the suffix can be loaded again.
-        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-            path += path.endsWith(QLatin1Char('.')) ? QLatin1String("qxp") : QLatin1String(".qxp");
-    }
+    const QString path = executable
+                             ? prompts.openFileName(this, tr("Write to EXE"), DialogDir(), tr("EXE Files (*.exe)"))
+                             : patchFileName();
     if (path.isEmpty())
         return;
 
-    MendSettings values;
-    for (int i = 0; i < pageStack->count(); ++i)
-        page(i)->saveTo(&values);
-
     const QString errorTitle = executable ? tr("Error updating EXE") : tr("Error saving patch");
+    MendSettings values;
     try {
-        const bool written = executable ? values.writeToExe(path) : values.writeToPatch(path);
+        // A page refuses a value that the file cannot hold before anything is written.
+        for (int i = 0; i < pageStack->count(); ++i)
+            page(i)->saveTo(&values);
+        bool written;
+        if (executable) {
+            MendSettings changed = values;
+            changed.dropUnchanged(executableSettings);
+            written = changed.writeToExe(path);
+        } else {
+            written = values.writeToPatch(path);
+        }
         if (!written) {
             prompts.critical(this, errorTitle, tr("Could not open %1 for writing").arg(path));
             return;
@@ -273,6 +334,8 @@ void HexmenderMain::writeRecord(bool executable)
         return;
     }
     currentSettings = values;
+    if (executable)
+        executableSettings = values;
     SetDialogDir(path);
 }
 

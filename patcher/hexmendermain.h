@@ -41,9 +41,11 @@ private slots:
 private:
     void loadExecutable(const QString& path);
     void loadPatchFile(const QString& path);
-    void loadWith(const QString& path, bool (MendSettings::*reader)(const QString&), const QString& errorTitle);
+    bool loadWith(const QString& path, bool (MendSettings::*reader)(const QString&), const QString& errorTitle);
     // Save Patch (false) or Write EXE (true) with what the pages override.
     void writeRecord(bool executable);
+    // The Save Patch name with its suffix; empty when cancelled.
+    QString patchFileName();
     void showValues();
     Hexmender::MendPage* page(int index) const;
     void addPageItem(QTreeWidgetItem* group, const QString& text, int index);
@@ -51,6 +53,10 @@ private:
     QStackedWidget* pageStack;
     MendSettings stockSettings;
     MendSettings currentSettings;
+    // What the executable last loaded or written holds: Write EXE leaves
+    // the resources and the Glacix patch that the user did not change as
+    // the file has them, as writing them again could undo the patch.
+    MendSettings executableSettings;
     Hexmender::PageGeneral* generalPage;
     Hexmender::PageSounds* soundsPage;
     Hexmender::PageMenus* menusPage;

@@ -209,6 +209,18 @@ void MendSettings::setKnownDefaults()
         (this->*resource.field).clear();
 }
 
+void MendSettings::dropUnchanged(const MendSettings& loaded)
+{
+    for (const MendFields::ResourceField& resource : MendFields::Resources) {
+        OptionalField<QByteArray>& value = this->*resource.field;
+        const OptionalField<QByteArray>& before = loaded.*resource.field;
+        if (value.present && before.present && !value.value.isEmpty() && before.value.startsWith(value.value))
+            value.clear();
+    }
+    if (glacix.present && loaded.glacix.present && glacix.value == loaded.glacix.value)
+        glacix.clear();
+}
+
 OptionalField<QByteArray>& MendSettings::bitmapField(int number)
 {
     if (number < 0 || number >= MendFields::BitmapCount)

@@ -50,6 +50,12 @@ public:
     bool loadFromPatch(const QString& path);
     bool writeToPatch(const QString& path) const;
 
+    // Clears the resources and the Glacix flag that repeat what `loaded`
+    // holds, a resource also when it is the loaded bytes without the fill
+    // of its last unit: writing them again could only undo a code patch
+    // that lies in the resources.
+    void dropUnchanged(const MendSettings& loaded);
+
     // Bitmap 0 to 6 of the bitmap pages; any other number selects bitmap 0.
     OptionalField<QByteArray>& bitmapField(int number);
     const OptionalField<QByteArray>& bitmapField(int number) const;

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,11 @@ const long FixedFieldsEnd = 47902;
     throw qxl::FormatError(qxl::ExceptionText("Unrecognized EXE format"));
 }
 
+[[noreturn]] void ThrowTruncated()
+{
+    throw qxl::FormatError(qxl::ExceptionText("The executable is truncated"));
+}
+
 void CheckCodeRegions(qxl::QuibsMods& mods, qxl::Stream* stream)
 {
     if (mods.get_QXPatch() == qxl::Unrecognized || mods.get_FullSec() == qxl::Unrecognized
@@ -35,7 +41,7 @@ void CheckCodeRegions(qxl::QuibsMods& mods, qxl::Stream* stream)
         ThrowUnrecognized();
     }
     if (stream->size() < FixedFieldsEnd)
-        throw qxl::FormatError(qxl::ExceptionText("The executable is truncated"));
+        ThrowTruncated();
 }
 
 void SeekExactly(qxl::Stream* stream, long offset)
@@ -143,6 +149,9 @@ void Check(bool condition)
 
 bool MendSettings::loadFromExe(const QString& path)
 {
+    // A folder opens as a file that reads nothing.
+    if (QFileInfo(path).isDir())
+        return false;
     qxl::FileStream file;
     if (!file.open(path, qxl::FileStream::Read))
         return false;
@@ -182,87 +191,107 @@ bool MendSettings::loadFromExe(const QString& path)
     return true;
 }
 
-bool MendSettings::writeToExe(const QString& path) const
+
+namespace {
+
+// The file's bytes and permission bits, or false when it cannot be opened
+// for reading and writing.
+bool ReadWhole(const QString& path, QByteArray& bytes, QFileDevice::Permissions& permissions)
 {
-    // The whole result is built and checked in memory; the file is only
-    // replaced once nothing can fail any more.
-    QByteArray original;
-    {
-        qxl::FileStream file;
-        if (!file.open(path, qxl::FileStream::ReadWrite))
-            return false;
-        const long size = file.size();
-        if (size < 0 || size > long(std::numeric_limits<int>::max()))
-            throw qxl::FormatError(qxl::ExceptionText("Unrecognized EXE format"));
-        original.resize(int(size));
-        file.seek(0, SEEK_SET);
-        if (size && file.read(original.data(), 1, size_t(size)) != size_t(size))
-            qxl::ThrowReadPastEnd();
-    }
-    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    if (QFileInfo(path).isDir())
+        return false;
+    qxl::FileStream file;
+    if (!file.open(path, qxl::FileStream::ReadWrite))
+        return false;
+    const long size = file.size();
+    if (size < 0 || size > long(std::numeric_limits<int>::max()))
+        ThrowUnrecognized();
+    bytes.resize(int(size));
+    file.seek(0, SEEK_SET);
+    if (size && file.read(bytes.data(), 1, size_t(size)) != size_t(size))
+        qxl::ThrowReadPastEnd();
+    permissions = QFile::permissions(path);
+    return true;
+}
 
-    qxl::BufferStream image;
-    image.setFrom(original.constData(), size_t(original.size()));
-    qxl::QuibsMods mods(&image);
-    CheckCodeRegions(mods, &image);
+qxl::QXPatchState StateOf(bool patched)
+{
+    return patched ? qxl::Patched : qxl::Unpatched;
+}
 
+// The Glacix patch first: the bitmaps written later may carry its bytes.
+// A file already in the wanted state is left alone, so that a record that
+// repeats what was loaded never warns. True when the patch was written.
+bool ApplyCodePatches(const MendSettings& record, qxl::QuibsMods& mods)
+{
     bool glacixWritten = false;
-    if (glacix.present) {
-        if (mods.validate_Glacix() == qxl::Unrecognized) {
-            Warn(QCoreApplication::translate("MendSettings", "Cannot apply patch"),
-                 QCoreApplication::translate("MendSettings",
-                     "Cannot apply Glacix Patch -- the executable doesn't match the expected format.  "
-                     "Perhaps a custom tileset graphic has already been written?"));
+    const qxl::QXPatchState glacix = StateOf(record.glacix.value);
+    if (record.glacix.present && mods.get_Glacix() != glacix) {
+        qxl::QXPatchState found;
+        try {
+            found = mods.validate_Glacix();
+        } catch (const qxl::IOError&) {
+            // The scripts reach far into the resources; only a cut file ends first.
+            ThrowTruncated();
+        }
+        if (found == qxl::Unrecognized) {
+            MendSettings::Warn(QCoreApplication::translate("MendSettings", "Cannot apply patch"),
+                               QCoreApplication::translate("MendSettings",
+                                   "Cannot apply Glacix Patch -- the executable doesn't match the expected format.  "
+                                   "Perhaps a custom tileset graphic has already been written?"));
         } else {
-            const qxl::QXPatchState wanted = glacix.value ? qxl::Patched : qxl::Unpatched;
-            mods.set_Glacix(wanted);
-            // Checked here: resources moved later may carry some of its
-            // bytes along with them.
-            Check(mods.validate_Glacix() == wanted);
+            mods.set_Glacix(glacix);
+            Check(mods.validate_Glacix() == glacix);
             glacixWritten = true;
         }
     }
-    if (qxPatch.present)
-        mods.set_QXPatch(qxPatch.value ? qxl::Patched : qxl::Unpatched);
-    if (fullSec.present)
-        mods.set_FullSec(fullSec.value ? qxl::Patched : qxl::Unpatched);
+    if (record.qxPatch.present)
+        mods.set_QXPatch(StateOf(record.qxPatch.value));
+    if (record.fullSec.present)
+        mods.set_FullSec(StateOf(record.fullSec.value));
+    return glacixWritten;
+}
 
-    for (int i = 0; i < LeadingTextCount; ++i) {
-        const OptionalField<std::string>& text = this->*Texts[i].field;
-        if (text.present)
-            WriteText(&image, Texts[i].offset, text.value, Texts[i].capacity);
-        if (text.present && i == 0)
-            WriteText(&image, PrgTitleCopyOffset, text.value, Texts[i].capacity);
+void WriteTexts(const MendSettings& record, qxl::Stream* image, int first, int end)
+{
+    for (int i = first; i < end; ++i) {
+        const OptionalField<std::string>& text = record.*Texts[i].field;
+        if (!text.present)
+            continue;
+        WriteText(image, Texts[i].offset, text.value, Texts[i].capacity);
+        if (i == 0)
+            WriteText(image, PrgTitleCopyOffset, text.value, Texts[i].capacity);
     }
-    if (alwaysFirstTry.present)
-        mods.set_AlwaysFirstTry(alwaysFirstTry.value);
-    if (fakeLastLevel.present)
-        mods.set_FakeLastLevel(fakeLastLevel.value);
-    if (lastLevel.present)
-        mods.set_LastLevel(lastLevel.value);
-    for (int i = LeadingTextCount; i < CheatText; ++i) {
-        const OptionalField<std::string>& text = this->*Texts[i].field;
-        if (text.present)
-            WriteText(&image, Texts[i].offset, text.value, Texts[i].capacity);
-    }
+}
 
-    // The file as it came decides which values are already there; the
-    // image after the fixed writes is what resources not written must keep.
+void WriteFixedFields(const MendSettings& record, qxl::QuibsMods& mods, qxl::Stream* image)
+{
+    WriteTexts(record, image, 0, LeadingTextCount);
+    if (record.alwaysFirstTry.present)
+        mods.set_AlwaysFirstTry(record.alwaysFirstTry.value);
+    if (record.fakeLastLevel.present)
+        mods.set_FakeLastLevel(record.fakeLastLevel.value);
+    if (record.lastLevel.present)
+        mods.set_LastLevel(record.lastLevel.value);
+    WriteTexts(record, image, LeadingTextCount, CheatText);
+}
+
+// A resource and the bytes its units hold once it is written.
+using WrittenResource = std::pair<const Win16::Resource*, QByteArray>;
+
+// Writes the resources whose values differ from what the original file
+// holds, one after another on the same directory.
+std::vector<WrittenResource> WriteResources(const MendSettings& record, Win16::ResourceDirectory& directory,
+                                            qxl::Stream* image, const QByteArray& original)
+{
     qxl::BufferStream originalStream;
     originalStream.setFrom(original.constData(), size_t(original.size()));
     Win16::ResourceDirectory originalDirectory;
     originalDirectory.read(&originalStream);
 
-    Win16::ResourceDirectory directory;
-    const bool hasTable = directory.read(&image);
-    const std::vector<const Win16::Resource*> entries = Entries(directory);
-    std::vector<QByteArray> kept;
-    for (const Win16::Resource* entry : entries)
-        kept.push_back(ToByteArray(directory.loadResource(*entry, &image)));
-
-    std::vector<std::pair<const Win16::Resource*, QByteArray>> written;
+    std::vector<WrittenResource> written;
     for (const ResourceField& field : Resources) {
-        const OptionalField<QByteArray>& value = this->*field.field;
+        const OptionalField<QByteArray>& value = record.*field.field;
         if (!value.present)
             continue;
         Win16::Resource* entry = LookUp(directory, field);
@@ -273,67 +302,118 @@ bool MendSettings::writeToExe(const QString& path) const
             if (HoldsAlready(value.value, area, originalDirectory.alignShift))
                 continue;
         }
-        directory.updateResource(*entry, &image, ToBlob(value.value));
+        directory.updateResource(*entry, image, ToBlob(value.value));
         written.emplace_back(entry, PaddedArea(value.value, directory.alignShift));
     }
+    return written;
+}
 
-    const TextField& cheatText = Texts[CheatText];
-    if (cheat.present)
-        WriteText(&image, cheatText.offset, cheat.value, cheatText.capacity);
-
-    // Check the image: every value that was asked for reads back, and every
-    // resource that was not written holds the bytes it had.
-    qxl::QuibsMods check(&image);
+// Every value asked for reads back from the image.
+void CheckFixedFields(const MendSettings& record, qxl::Stream* image, bool glacixWritten)
+{
+    qxl::QuibsMods check(image);
     if (glacixWritten)
-        Check(check.get_Glacix() == (glacix.value ? qxl::Patched : qxl::Unpatched));
-    if (qxPatch.present)
-        Check(check.get_QXPatch() == (qxPatch.value ? qxl::Patched : qxl::Unpatched));
-    if (fullSec.present)
-        Check(check.get_FullSec() == (fullSec.value ? qxl::Patched : qxl::Unpatched));
-    if (alwaysFirstTry.present)
-        Check(check.get_AlwaysFirstTry() == alwaysFirstTry.value);
-    if (fakeLastLevel.present)
-        Check(check.get_FakeLastLevel() == (fakeLastLevel.value & 0xffff));
-    if (lastLevel.present)
-        Check(check.get_LastLevel() == (lastLevel.value & 0xffff));
+        Check(check.get_Glacix() == StateOf(record.glacix.value));
+    if (record.qxPatch.present)
+        Check(check.get_QXPatch() == StateOf(record.qxPatch.value));
+    if (record.fullSec.present)
+        Check(check.get_FullSec() == StateOf(record.fullSec.value));
+    if (record.alwaysFirstTry.present)
+        Check(check.get_AlwaysFirstTry() == record.alwaysFirstTry.value);
+    if (record.fakeLastLevel.present)
+        Check(check.get_FakeLastLevel() == (record.fakeLastLevel.value & 0xffff));
+    if (record.lastLevel.present)
+        Check(check.get_LastLevel() == (record.lastLevel.value & 0xffff));
     for (const TextField& text : Texts) {
-        const OptionalField<std::string>& value = this->*text.field;
+        const OptionalField<std::string>& value = record.*text.field;
         if (!value.present)
             continue;
         const std::vector<char> area = TextArea(value.value, text.capacity);
-        Check(ReadText(&image, text.offset, text.capacity) == area.data());
+        Check(ReadText(image, text.offset, text.capacity) == area.data());
         if (&text == &Texts[0])
-            Check(ReadText(&image, PrgTitleCopyOffset, text.capacity) == area.data());
+            Check(ReadText(image, PrgTitleCopyOffset, text.capacity) == area.data());
     }
-    if (hasTable) {
-        Win16::ResourceDirectory reread;
-        Check(reread.read(&image));
-        const std::vector<const Win16::Resource*> rereadEntries = Entries(reread);
-        Check(rereadEntries.size() == entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const Win16::Resource& a = *entries[i];
-            const Win16::Resource& b = *rereadEntries[i];
-            Check(a.offset == b.offset && a.length == b.length && a.id == b.id && a.name() == b.name());
-            const QByteArray bytes = ToByteArray(reread.loadResource(b, &image));
-            QByteArray expected = kept[i];
-            for (const auto& change : written) {
-                if (change.first == entries[i])
-                    expected = change.second;
-            }
-            Check(bytes == expected);
-        }
-    }
+}
 
+// The table reads back with the layout the updates left, every written
+// resource holds its new bytes and every other one the bytes it had.
+void CheckResources(qxl::Stream* image, const std::vector<const Win16::Resource*>& entries,
+                    const std::vector<QByteArray>& kept, const std::vector<WrittenResource>& written)
+{
+    Win16::ResourceDirectory reread;
+    Check(reread.read(image));
+    const std::vector<const Win16::Resource*> rereadEntries = Entries(reread);
+    Check(rereadEntries.size() == entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Win16::Resource& a = *entries[i];
+        const Win16::Resource& b = *rereadEntries[i];
+        Check(a.offset == b.offset && a.length == b.length && a.id == b.id && a.name() == b.name());
+        QByteArray expected = kept[i];
+        for (const WrittenResource& change : written) {
+            if (change.first == entries[i])
+                expected = change.second;
+        }
+        Check(ToByteArray(reread.loadResource(b, image)) == expected);
+    }
+}
+
+[[noreturn]] void ThrowReplaceFailed(const QString& path, const QSaveFile& out)
+{
+    // A full disk is the failure a user can do something about.
+    if (out.error() == QFileDevice::ResourceError)
+        throw qxl::IOError(qxl::ExceptionText("The disk is full; %1 was not changed").arg(path));
+    throw qxl::IOError(qxl::ExceptionText("Could not write %1: %2").arg(path, out.errorString()));
+}
+
+// Replaced whole, with the permission bits it had.
+void ReplaceFile(const QString& path, const qxl::BufferStream& image, QFileDevice::Permissions permissions)
+{
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
-        throw qxl::IOError(qxl::ExceptionText("Could not write %1: %2").arg(path, out.errorString()));
+        ThrowReplaceFailed(path, out);
     const qint64 length = qint64(image.length);
     if (out.write(reinterpret_cast<const char*>(image.data), length) != length) {
         out.cancelWriting();
-        qxl::ThrowWriteError();
+        ThrowReplaceFailed(path, out);
     }
     out.setPermissions(permissions);
     if (!out.commit())
-        throw qxl::IOError(qxl::ExceptionText("Could not write %1: %2").arg(path, out.errorString()));
+        ThrowReplaceFailed(path, out);
+}
+
+}
+
+bool MendSettings::writeToExe(const QString& path) const
+{
+    // The whole result is built and checked in memory; the file is only
+    // replaced once nothing can fail any more.
+    QByteArray original;
+    QFileDevice::Permissions permissions;
+    if (!ReadWhole(path, original, permissions))
+        return false;
+
+    qxl::BufferStream image;
+    image.setFrom(original.constData(), size_t(original.size()));
+    qxl::QuibsMods mods(&image);
+    CheckCodeRegions(mods, &image);
+    // Read before anything changes, so that a cut file is named as such.
+    Win16::ResourceDirectory directory;
+    const bool hasTable = directory.read(&image);
+    const std::vector<const Win16::Resource*> entries = Entries(directory);
+
+    const bool glacixWritten = ApplyCodePatches(*this, mods);
+    WriteFixedFields(*this, mods, &image);
+
+    // The image after the fixed writes is what resources not written keep.
+    std::vector<QByteArray> kept;
+    for (const Win16::Resource* entry : entries)
+        kept.push_back(ToByteArray(directory.loadResource(*entry, &image)));
+    const std::vector<WrittenResource> written = WriteResources(*this, directory, &image, original);
+    WriteTexts(*this, &image, CheatText, TextCount);
+
+    CheckFixedFields(*this, &image, glacixWritten);
+    if (hasTable)
+        CheckResources(&image, entries, kept, written);
+    ReplaceFile(path, image, permissions);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryFile>
 
 using namespace MendFields;
 
@@ -20,6 +21,11 @@ namespace {
 // a bitmap file beyond it could never be written into the executable.
 const qint64 MaxBitmapBytes = qint64(0xFFFF) << 4;
 const int BitmapFileHeaderSize = 14;
+
+[[noreturn]] void ThrowNotAPatch()
+{
+    throw qxl::FormatError(qxl::ExceptionText("The file is not a valid patch file"));
+}
 
 QString Key(const char* key)
 {
@@ -87,12 +93,62 @@ QByteArray readBitmapFile(const QString& fileName, const QDir& folder)
         throw qxl::IOError(qxl::ExceptionText("Could not open bitmap file for reading"));
     const QByteArray bytes = file.readAll();
     if (bytes.size() != info.size())
-        throw qxl::IOError(qxl::ExceptionText("Read past end of stream"));
+        qxl::ThrowReadPastEnd();
     if (!bytes.startsWith("BM")) {
         WarnUnusableBitmap(path);
         return QByteArray();
     }
     return bytes.mid(BitmapFileHeaderSize);
+}
+
+// The store's own words for a truth value and the usual ones typed by
+// hand; any other value says nothing about the patch.
+void ReadFlag(const QSettings& store, const FlagField& flag, MendSettings& record)
+{
+    const QString key = Key(flag.key);
+    if (!store.contains(key))
+        return;
+    const QString word = store.value(key).toString().trimmed().toLower();
+    static const QStringList yes = { QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("yes"),
+                                     QStringLiteral("on") };
+    static const QStringList no = { QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("no"),
+                                    QStringLiteral("off") };
+    if (yes.contains(word)) {
+        (record.*flag.field).set(true);
+    } else if (no.contains(word)) {
+        (record.*flag.field).set(false);
+    } else {
+        MendSettings::Warn(QCoreApplication::translate("MendSettings", "Patch value ignored"),
+                           QCoreApplication::translate("MendSettings",
+                               "%1 is neither true nor false; the patch leaves it as the executable has it.")
+                               .arg(key));
+    }
+}
+
+// Every line a section, a key=value pair (with its continuation lines),
+// a comment or blank; anything else is no patch file at all.
+void CheckLines(const QByteArray& content)
+{
+    bool continued = false;
+    int number = 0;
+    for (QByteArray line : content.split('\n')) {
+        ++number;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArray trimmed = line.trimmed();
+        int backslashes = 0;
+        while (backslashes < trimmed.size() && trimmed[trimmed.size() - 1 - backslashes] == '\\')
+            ++backslashes;
+        const bool wasContinued = continued;
+        continued = backslashes % 2 == 1;
+        if (wasContinued || trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#'))
+            continue;
+        if (trimmed.startsWith('[') ? trimmed.endsWith(']')
+                                    : trimmed.indexOf('=') > 0 && !trimmed.left(trimmed.indexOf('=')).trimmed().isEmpty())
+            continue;
+        throw qxl::FormatError(qxl::ExceptionText(
+            "The file is not a valid patch file: line %1 is neither a section, a key=value pair nor a comment").arg(number));
+    }
 }
 
 void ReadText(const QSettings& store, const TextField& text, MendSettings& record)
@@ -112,42 +168,76 @@ void WriteText(QSettings& store, const TextField& text, const MendSettings& reco
 
 }
 
-bool MendSettings::writeToPatch(const QString& path) const
-{
-    QSettings store(path, QSettings::IniFormat);
-    if (!store.isWritable())
-        return false;
-    store.clear();
+namespace {
 
+void FillStore(QSettings& store, const MendSettings& record)
+{
     for (int i = 0; i < LeadingTextCount; ++i)
-        WriteText(store, Texts[i], *this);
+        WriteText(store, Texts[i], record);
     for (const FlagField& flag : Flags) {
-        if ((this->*flag.field).present)
-            store.setValue(Key(flag.key), (this->*flag.field).value);
+        if ((record.*flag.field).present)
+            store.setValue(Key(flag.key), (record.*flag.field).value);
     }
     for (const NumberField& number : Numbers) {
-        if ((this->*number.field).present)
-            store.setValue(Key(number.key), (this->*number.field).value);
+        if ((record.*number.field).present)
+            store.setValue(Key(number.key), (record.*number.field).value);
     }
     for (int i = LeadingTextCount; i < CheatText; ++i)
-        WriteText(store, Texts[i], *this);
+        WriteText(store, Texts[i], record);
     for (const ResourceField& resource : Resources) {
-        if ((this->*resource.field).present)
-            store.setValue(Key(resource.key), (this->*resource.field).value);
+        if ((record.*resource.field).present)
+            store.setValue(Key(resource.key), (record.*resource.field).value);
     }
-    WriteText(store, Texts[CheatText], *this);
+    WriteText(store, Texts[CheatText], record);
+}
 
-    store.sync();
-    // A file that failed to parse before it was overwritten leaves a
-    // format status behind; only an access error is a failed write.
-    if (store.status() == QSettings::AccessError)
-        throw qxl::IOError(qxl::ExceptionText("Could not write the patch file"));
-    // The store writes no file for a record without fields.
-    if (!QFileInfo::exists(path)) {
-        QSaveFile empty(path);
-        if (!empty.open(QIODevice::WriteOnly) || !empty.commit())
-            throw qxl::IOError(qxl::ExceptionText("Could not write the patch file"));
+[[noreturn]] void ThrowPatchNotWritten(const QFileDevice& file)
+{
+    if (file.error() == QFileDevice::ResourceError)
+        throw qxl::IOError(qxl::ExceptionText("The disk is full; the patch file was not written"));
+    throw qxl::IOError(qxl::ExceptionText("Could not write the patch file"));
+}
+
+// The record in the store's own notation. The store merges what it finds
+// in its file when it syncs, so it writes a file of its own, fresh and
+// beside the patch, never the patch itself.
+QByteArray PatchText(const MendSettings& record, const QDir& folder)
+{
+    QTemporaryFile scratch(folder.filePath(QStringLiteral("patch-XXXXXX.tmp")));
+    if (!scratch.open())
+        ThrowPatchNotWritten(scratch);
+    scratch.close();
+    {
+        QSettings store(scratch.fileName(), QSettings::IniFormat);
+        FillStore(store, record);
+        store.sync();
+        if (store.status() != QSettings::NoError)
+            ThrowPatchNotWritten(scratch);
     }
+    QFile written(scratch.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        ThrowPatchNotWritten(written);
+    return written.readAll();
+}
+
+}
+
+bool MendSettings::writeToPatch(const QString& path) const
+{
+    // The patch is replaced whole, keeping its permission bits; a file or
+    // folder that cannot be written is refused before anything changes.
+    if (QFileInfo(path).isDir())
+        return false;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = PatchText(*this, QFileInfo(path).absoluteDir());
+    if (out.write(text) != text.size()) {
+        out.cancelWriting();
+        ThrowPatchNotWritten(out);
+    }
+    if (!out.commit())
+        ThrowPatchNotWritten(out);
     return true;
 }
 
@@ -164,25 +254,23 @@ bool MendSettings::loadFromPatch(const QString& path)
             return false;
         const QByteArray content = file.readAll();
         if (content.size() != file.size())
-            throw qxl::IOError(qxl::ExceptionText("Read past end of stream"));
+            qxl::ThrowReadPastEnd();
         if (content.contains('\0'))
-            throw qxl::FormatError(qxl::ExceptionText("The file is not a valid patch file"));
+            ThrowNotAPatch();
+        CheckLines(content);
     }
 
     QSettings store(path, QSettings::IniFormat);
     if (store.status() == QSettings::AccessError)
         throw qxl::IOError(qxl::ExceptionText("Could not read the patch file"));
     if (store.status() == QSettings::FormatError)
-        throw qxl::FormatError(qxl::ExceptionText("The file is not a valid patch file"));
+        ThrowNotAPatch();
 
     MendSettings result(*this);
     for (int i = 0; i < LeadingTextCount; ++i)
         ReadText(store, Texts[i], result);
-    for (const FlagField& flag : Flags) {
-        const QString key = Key(flag.key);
-        if (store.contains(key))
-            (result.*flag.field).set(store.value(key).toBool());
-    }
+    for (const FlagField& flag : Flags)
+        ReadFlag(store, flag, result);
     for (const NumberField& number : Numbers) {
         const QString key = Key(number.key);
         if (hasIntValue(store, key))

@@ -14,6 +14,9 @@ namespace Win16 {
 // One item of a menu resource; an item with children is a popup.
 struct RcMenuItem {
     enum Flags : uint16_t {
+        Grayed = 0x01,
+        Disabled = 0x02,
+        Checked = 0x08,
         Popup = 0x10,
         End = 0x80,
     };

@@ -1,6 +1,8 @@
 #include "overriderow.h"
 
+#include "errors.h"
 #include "lltextedit.h"
+#include "mendfields.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -16,6 +18,15 @@
 namespace Hexmender {
 
 namespace {
+
+const char* Key(OverrideRow::Field field)
+{
+    for (const MendFields::TextField& text : MendFields::Texts) {
+        if (text.field == field)
+            return text.key;
+    }
+    return "";
+}
 
 // The lines joined by line feeds. toPlainText would also turn a no-break
 // space, a Latin-1 character the game's texts may hold, into a space.
@@ -39,18 +50,19 @@ OverrideRow::OverrideRow(QGridLayout* grid, int row, const QString& label, Field
         auto* lineEdit = new QLineEdit(parent);
         lineEdit->setMaxLength(limit);
         editor = lineEdit;
-        defaultField = new QLineEdit(parent);
+        defaultField = StockLabel(parent);
     } else {
         auto* textEdit = new LLTextEdit(parent);
         textEdit->setMaxLength(limit);
         editor = textEdit;
+        // Read-only rather than disabled, so that it scrolls; in the same
+        // grid row, it is always as tall as the editor.
         auto* stockEdit = new QPlainTextEdit(parent);
-        // As tall as the editor beside it, not the plain edit's own height.
-        stockEdit->setMaximumHeight(qMax(textEdit->sizeHint().height(), textEdit->minimumSizeHint().height()));
+        stockEdit->setReadOnly(true);
+        stockEdit->setSizePolicy(textEdit->sizePolicy());
         defaultField = stockEdit;
     }
     editor->setEnabled(false);
-    defaultField->setEnabled(false);
     QObject::connect(checkBox, &QCheckBox::toggled, editor, &QWidget::setEnabled);
 
     grid->addWidget(checkBox, row, 0);
@@ -71,14 +83,11 @@ void OverrideRow::setValue(const MendSettings& settings, bool showStart)
         static_cast<LLTextEdit*>(editor)->setPlainText(fromLatin1String(value.value));
 }
 
-void OverrideRow::setDefault(const MendSettings& stock, bool showStart)
+void OverrideRow::setDefault(const MendSettings& stock)
 {
     const QString text = fromLatin1String((stock.*field).value);
     if (kind == SingleLine) {
-        auto* lineEdit = static_cast<QLineEdit*>(defaultField);
-        lineEdit->setText(text);
-        if (showStart)
-            lineEdit->setCursorPosition(0);
+        static_cast<QLabel*>(defaultField)->setText(text);
     } else {
         static_cast<QPlainTextEdit*>(defaultField)->setPlainText(text);
     }
@@ -90,7 +99,36 @@ void OverrideRow::saveTo(MendSettings& settings) const
         return;
     const QString text = kind == SingleLine ? static_cast<QLineEdit*>(editor)->text()
                                             : PlainText(static_cast<LLTextEdit*>(editor));
+    QString label = checkBox->text();
+    if (label.endsWith(QLatin1Char(':')))
+        label.chop(1);
+    CheckLatin1(text, QStringLiteral("\"%1\" (%2)").arg(label, QLatin1String(Key(field))));
     (settings.*field).set(toLatin1String(text));
+}
+
+void OverrideRow::CheckLatin1(const QString& text, const QString& field)
+{
+    for (const uint c : text.toUcs4()) {
+        if (c > 0xFF) {
+            throw qxl::FormatError(qxl::ExceptionText(
+                "%1 holds \"%2\", which the executable cannot store: only Latin-1 characters can be written")
+                                       .arg(field, QString::fromUcs4(&c, 1)));
+        }
+    }
+}
+
+QLabel* OverrideRow::StockLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    label->setAutoFillBackground(true);
+    label->setBackgroundRole(QPalette::Base);
+    label->setMargin(2);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return label;
 }
 
 void OverrideRow::AddHeadings(QGridLayout* grid, int row, const char* context, QWidget* parent)

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QGridLayout;
+class QLabel;
 class QString;
 class QWidget;
 
@@ -33,12 +34,20 @@ public:
     // showStart puts the cursor of a single-line field at the beginning,
     // so that a message longer than the field shows from its start.
     void setValue(const MendSettings& settings, bool showStart);
-    void setDefault(const MendSettings& stock, bool showStart);
+    void setDefault(const MendSettings& stock);
     void saveTo(MendSettings& settings) const;
 
     QCheckBox* checkBox;
     QWidget* editor;
     QWidget* defaultField;
+
+    // A stock value in full: wrapped where the column is narrower than the
+    // text, and selectable.
+    static QLabel* StockLabel(QWidget* parent);
+
+    // Throws a qxl::FormatError naming the field when the text holds a
+    // character outside Latin-1, which the executable cannot store.
+    static void CheckLatin1(const QString& text, const QString& field);
 
     // The headings "Override" and "Default" above the editors, in the
     // page's translation context.

@@ -50,7 +50,8 @@ constexpr int MaxLevel = 65535;
 PageGeneral::PageGeneral(QWidget* parent)
     : MendPage(parent)
 {
-    auto* grid = new QGridLayout(this);
+    // Scrolled where the window is too low for it.
+    QGridLayout* grid = OverrideRow::ScrolledGrid(this);
     int row = OverrideRow::AddRows(grid, TextRows, int(std::size(TextRows)), staticMetaObject.className(),
                                    this, textRows);
     OverrideRow::AddGap(grid, row++);
@@ -66,11 +67,10 @@ PageGeneral::PageGeneral(QWidget* parent)
     OverrideRow::AddGap(grid, row++);
 
     for (const NumberInfo& info : Numbers) {
-        NumberRow number { new QCheckBox(tr(info.label), this), new QSpinBox(this), new QLineEdit(this),
+        NumberRow number { new QCheckBox(tr(info.label), this), new QSpinBox(this), OverrideRow::StockLabel(this),
                            info.field };
         number.editor->setRange(0, MaxLevel);
         number.editor->setEnabled(false);
-        number.defaultField->setEnabled(false);
         connect(number.checkBox, &QCheckBox::toggled, number.editor, &QWidget::setEnabled);
         grid->addWidget(number.checkBox, row, 0);
         grid->addWidget(number.editor, row, 1);
@@ -102,7 +102,7 @@ void PageGeneral::setValues(const MendSettings* settings)
 void PageGeneral::setDefaults(const MendSettings* settings)
 {
     for (OverrideRow& row : textRows)
-        row.setDefault(*settings, false);
+        row.setDefault(*settings);
     for (const NumberRow& number : numberRows)
         number.defaultField->setText(QString::number((settings->*number.field).value));
 }

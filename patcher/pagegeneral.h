@@ -7,6 +7,7 @@
 #include <vector>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 
@@ -36,7 +37,7 @@ private:
     struct NumberRow {
         QCheckBox* checkBox;
         QSpinBox* editor;
-        QLineEdit* defaultField;
+        QLabel* defaultField;
         OptionalField<int> MendSettings::*field;
     };
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -52,15 +53,8 @@ namespace {
 constexpr int MenuItemRole = Qt::UserRole;
 constexpr int AcceleratorRole = Qt::UserRole + 1;
 
-constexpr uint16_t Grayed = 0x01;
-constexpr uint16_t Disabled = 0x02;
-constexpr uint16_t Checked = 0x08;
-
-constexpr uint8_t VirtualKey = 0x01;
-constexpr uint8_t NoHighlight = 0x02;
-constexpr uint8_t Shift = 0x04;
-constexpr uint8_t Control = 0x08;
-constexpr uint8_t Alt = 0x10;
+using MenuFlags = Win16::RcMenuItem::Flags;
+using AcceleratorFlags = Win16::Accelerator::Flags;
 
 constexpr int CheatLimit = 17;
 constexpr int MaxWord = 65535;
@@ -93,8 +87,19 @@ void CollectIds(const std::vector<Win16::RcMenuItem>& items, std::vector<uint16_
     }
 }
 
+void CheckItemTexts(QTreeWidgetItem* parent)
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QTreeWidgetItem* item = parent->child(i);
+        OverrideRow::CheckLatin1(item->text(0),
+                                 QCoreApplication::translate("Hexmender::PageMenus", "The menu item \"%1\"")
+                                     .arg(item->text(0)));
+        CheckItemTexts(item);
+    }
+}
+
 template <typename Bits>
-void SetBit(Bits& flags, Bits bit, bool on)
+void SetBit(Bits& flags, unsigned bit, bool on)
 {
     flags = on ? Bits(flags | bit) : Bits(flags & ~bit);
 }
@@ -108,7 +113,8 @@ PageMenus::PageMenus(QWidget* parent)
 {
     RegisterMetaTypes();
 
-    auto* grid = new QGridLayout(this);
+    // Scrolled, so that the window keeps its size and the panel its room.
+    QGridLayout* grid = OverrideRow::ScrolledGrid(this);
 
     replaceMenus = new QGroupBox(tr("Replace &Menus"), this);
     replaceMenus->setCheckable(true);
@@ -230,7 +236,7 @@ void PageMenus::setValues(const MendSettings* settings)
 void PageMenus::setDefaults(const MendSettings* settings)
 {
     // The stock record holds no menu, only the cheat text.
-    cheatRow->setDefault(*settings, false);
+    cheatRow->setDefault(*settings);
 }
 
 void PageMenus::saveTo(MendSettings* settings)
@@ -239,6 +245,7 @@ void PageMenus::saveTo(MendSettings* settings)
         updateMenuItem(current);
 
     if (replaceMenus->isChecked()) {
+        CheckItemTexts(tree->invisibleRootItem());
         Win16::MenuResource menu;
         std::vector<Win16::Accelerator> accelerators;
         menu.items = collectMenuItems(tree->invisibleRootItem(), accelerators);
@@ -308,20 +315,20 @@ void PageMenus::menuItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previ
     idBox->setValue(item.id);
     // A popup has no command id.
     idBox->setEnabled(current->childCount() == 0);
-    grayedBox->setChecked(item.flags & Grayed);
-    disabledBox->setChecked(item.flags & Disabled);
-    checkedBox->setChecked(item.flags & Checked);
+    grayedBox->setChecked(item.flags & MenuFlags::Grayed);
+    disabledBox->setChecked(item.flags & MenuFlags::Disabled);
+    checkedBox->setChecked(item.flags & MenuFlags::Checked);
 
     const QVariant stored = current->data(0, AcceleratorRole);
     const Win16::Accelerator accelerator = stored.isValid() ? stored.value<Win16::Accelerator>()
                                                             : Win16::Accelerator { 0, 0, 0, -1 };
     acceleratorBox->setChecked(stored.isValid());
     keyCodeBox->setValue(accelerator.key);
-    virtualKeyBox->setChecked(accelerator.flags & VirtualKey);
-    noHighlightBox->setChecked(accelerator.flags & NoHighlight);
-    shiftBox->setChecked(accelerator.flags & Shift);
-    ctrlBox->setChecked(accelerator.flags & Control);
-    altBox->setChecked(accelerator.flags & Alt);
+    virtualKeyBox->setChecked(accelerator.flags & AcceleratorFlags::VirtualKey);
+    noHighlightBox->setChecked(accelerator.flags & AcceleratorFlags::NoHighlight);
+    shiftBox->setChecked(accelerator.flags & AcceleratorFlags::Shift);
+    ctrlBox->setChecked(accelerator.flags & AcceleratorFlags::Control);
+    altBox->setChecked(accelerator.flags & AcceleratorFlags::Alt);
 }
 
 void PageMenus::updateMenuItem(QTreeWidgetItem* item)
@@ -332,9 +339,9 @@ void PageMenus::updateMenuItem(QTreeWidgetItem* item)
         text += QLatin1Char('\t') + shortcutEdit->text();
     menuItem.text = toLatin1String(text);
     menuItem.id = uint16_t(idBox->value());
-    SetBit(menuItem.flags, Grayed, grayedBox->isChecked());
-    SetBit(menuItem.flags, Disabled, disabledBox->isChecked());
-    SetBit(menuItem.flags, Checked, checkedBox->isChecked());
+    SetBit(menuItem.flags, MenuFlags::Grayed, grayedBox->isChecked());
+    SetBit(menuItem.flags, MenuFlags::Disabled, disabledBox->isChecked());
+    SetBit(menuItem.flags, MenuFlags::Checked, checkedBox->isChecked());
     item->setText(0, text.isEmpty() ? SeparatorText : text);
     item->setData(0, MenuItemRole, QVariant::fromValue(menuItem));
 
@@ -348,11 +355,11 @@ void PageMenus::updateMenuItem(QTreeWidgetItem* item)
     // An accelerator always carries its item's command id.
     accelerator.id = menuItem.id;
     accelerator.key = uint16_t(keyCodeBox->value());
-    SetBit(accelerator.flags, VirtualKey, virtualKeyBox->isChecked());
-    SetBit(accelerator.flags, NoHighlight, noHighlightBox->isChecked());
-    SetBit(accelerator.flags, Shift, shiftBox->isChecked());
-    SetBit(accelerator.flags, Control, ctrlBox->isChecked());
-    SetBit(accelerator.flags, Alt, altBox->isChecked());
+    SetBit(accelerator.flags, AcceleratorFlags::VirtualKey, virtualKeyBox->isChecked());
+    SetBit(accelerator.flags, AcceleratorFlags::NoHighlight, noHighlightBox->isChecked());
+    SetBit(accelerator.flags, AcceleratorFlags::Shift, shiftBox->isChecked());
+    SetBit(accelerator.flags, AcceleratorFlags::Control, ctrlBox->isChecked());
+    SetBit(accelerator.flags, AcceleratorFlags::Alt, altBox->isChecked());
     item->setData(0, AcceleratorRole, QVariant::fromValue(accelerator));
 }
 

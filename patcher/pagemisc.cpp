@@ -45,7 +45,7 @@ void PageMisc::setValues(const MendSettings* settings)
 void PageMisc::setDefaults(const MendSettings* settings)
 {
     for (OverrideRow& row : rows)
-        row.setDefault(*settings, true);
+        row.setDefault(*settings);
 }
 
 void PageMisc::saveTo(MendSettings* settings)

@@ -24,13 +24,14 @@ const OverrideRow::RowInfo Rows[] = {
 
 }
 
-// The grid is the page's own layout: the rows fit without scrolling.
+// Scrolled like the other text pages: the stock texts take more room
+// than the window's height once they show in full.
 PageScores::PageScores(QWidget* parent)
     : MendPage(parent)
 {
-    auto* grid = new QGridLayout(this);
+    QGridLayout* grid = OverrideRow::ScrolledGrid(this);
     const int row = OverrideRow::AddRows(grid, Rows, int(std::size(Rows)), staticMetaObject.className(),
-                                         this, rows);
+                                         grid->parentWidget(), rows);
     OverrideRow::AddStretch(grid, row);
 }
 
@@ -43,7 +44,7 @@ void PageScores::setValues(const MendSettings* settings)
 void PageScores::setDefaults(const MendSettings* settings)
 {
     for (OverrideRow& row : rows)
-        row.setDefault(*settings, true);
+        row.setDefault(*settings);
 }
 
 void PageScores::saveTo(MendSettings* settings)

@@ -58,7 +58,7 @@ void PageSounds::setValues(const MendSettings* settings)
 void PageSounds::setDefaults(const MendSettings* settings)
 {
     for (OverrideRow& row : rows)
-        row.setDefault(*settings, false);
+        row.setDefault(*settings);
 }
 
 void PageSounds::saveTo(MendSettings* settings)

@@ -45,7 +45,7 @@ void PageStoryline::setValues(const MendSettings* settings)
 void PageStoryline::setDefaults(const MendSettings* settings)
 {
     for (OverrideRow& row : rows)
-        row.setDefault(*settings, false);
+        row.setDefault(*settings);
 }
 
 void PageStoryline::saveTo(MendSettings* settings)

@@ -21,9 +21,16 @@ QString Prompts::openFileName(QWidget* parent, const QString& caption, const QSt
 }
 
 QString Prompts::saveFileName(QWidget* parent, const QString& caption, const QString& folder,
-                              const QString& filter)
+                              const QString& filter, const QString& defaultSuffix)
 {
-    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+    if (defaultSuffix.isEmpty())
+        return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 void Prompts::critical(QWidget* parent, const QString& title, const QString& text)

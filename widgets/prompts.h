@@ -13,8 +13,10 @@ public:
 
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& filter);
+    // A name typed without a suffix gets defaultSuffix (when given) inside
+    // the dialog, so that the dialog asks before it replaces that file.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
-                                 const QString& filter);
+                                 const QString& filter, const QString& defaultSuffix = QString());
     virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& folder);
     virtual void critical(QWidget* parent, const QString& title, const QString& text);
     virtual void warning(QWidget* parent, const QString& title, const QString& text);

@@ -43,8 +43,10 @@ public:
     {
         return answerDialog(caption, folder, filter);
     }
-    QString saveFileName(QWidget*, const QString& caption, const QString& folder, const QString& filter) override
+    QString saveFileName(QWidget*, const QString& caption, const QString& folder, const QString& filter,
+                         const QString& defaultSuffix) override
     {
+        suffixes.append(defaultSuffix);
         return answerDialog(caption, folder, filter);
     }
     void critical(QWidget*, const QString& title, const QString& text) override
@@ -65,6 +67,7 @@ public:
     QVector<Dialog> dialogs;
     QVector<Message> messages;
     QVector<Message> questions;
+    QStringList suffixes;
     bool answer = true;
 
 private:
@@ -133,6 +136,8 @@ inline QString EditorText(QWidget* editor)
         return line->text();
     if (auto* plain = qobject_cast<QPlainTextEdit*>(editor))
         return plain->toPlainText();
+    if (auto* label = qobject_cast<QLabel*>(editor))
+        return label->text();
     return QString();
 }
 

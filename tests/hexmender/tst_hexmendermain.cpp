@@ -83,8 +83,20 @@ private slots:
     void init();
 
     void startsWithStockValues();
+    void opensAtItsSize();
     void groupItemShowsItsFirstPage();
+    void arrowKeysReachEveryPage_data();
+    void arrowKeysReachEveryPage();
     void writeExecutableInPlace();
+    void glacixWrites_data();
+    void glacixWrites();
+    void patchBitmapReachesExecutable();
+    void refusedBeforeWriting_data();
+    void refusedBeforeWriting();
+    void savePatchAsksBeforeReplacing_data();
+    void savePatchAsksBeforeReplacing();
+    void loadPatchText_data();
+    void loadPatchText();
     void patchFileRoundTrip();
     void loadFileBySuffix_data();
     void loadFileBySuffix();
@@ -140,6 +152,40 @@ void TestHexmenderMain::startsWithStockValues()
     QCOMPARE(PresentCount(window.collect()), 0);
 }
 
+// Every page fits the window at its starting size, scrolling where it
+// needs more room, and nothing in it is squeezed below its own minimum.
+void TestHexmenderMain::opensAtItsSize()
+{
+    Window window;
+    window.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.main));
+    QCOMPARE(window.main.size(), QSize(800, 480));
+    for (int i = 0; i < window.stack()->count(); ++i) {
+        window.stack()->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        QCOMPARE(window.main.size(), QSize(800, 480));
+        for (QWidget* widget : window.page(i)->findChildren<QWidget*>()) {
+            QLayout* layout = widget->parentWidget()->layout();
+            if (!widget->isVisibleTo(window.page(i)) || !layout || layout->indexOf(widget) < 0)
+                continue;
+            const QSize minimum = widget->minimumSizeHint();
+            QVERIFY2(widget->height() >= minimum.height() && widget->width() >= minimum.width(),
+                     qPrintable(QString("%1 on page %2: %3x%4 < %5x%6").arg(widget->metaObject()->className()).arg(i)
+                     .arg(widget->width()).arg(widget->height()).arg(minimum.width()).arg(minimum.height())));
+        }
+    }
+
+    // The stock texts show whole: wrapped where their column is narrow.
+    for (int i : { Scores, Misc, Sounds, General }) {
+        window.stack()->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        for (QLabel* stock : window.page(i)->findChildren<QLabel*>()) {
+            if (stock->wordWrap())
+                QVERIFY2(stock->height() >= stock->heightForWidth(stock->width()), qPrintable(stock->text()));
+        }
+    }
+}
+
 void TestHexmenderMain::groupItemShowsItsFirstPage()
 {
     Window window;
@@ -182,6 +228,41 @@ void TestHexmenderMain::groupItemShowsItsFirstPage()
     doomed->tree()->setCurrentItem(doomed->tree()->topLevelItem(2));
     delete doomed;
     QCoreApplication::processEvents();
+}
+
+void TestHexmenderMain::arrowKeysReachEveryPage_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QVector<int>>("pages");
+
+    QTest::newRow("down over all") << "General" << int(Qt::Key_Down)
+                                   << QVector<int>({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12 });
+    QTest::newRow("up over all") << "Digits" << int(Qt::Key_Up)
+                                 << QVector<int>({ 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0 });
+    QTest::newRow("up out of a group") << "VGA Tileset" << int(Qt::Key_Up) << QVector<int>({ 5, 4, 3 });
+    QTest::newRow("down into a group") << "Sounds & Music" << int(Qt::Key_Down) << QVector<int>({ 2, 3 });
+}
+
+// Each press moves one page on, across the groups, and leaves the tree
+// on that page after the event loop has run.
+void TestHexmenderMain::arrowKeysReachEveryPage()
+{
+    QFETCH(QString, start);
+    QFETCH(int, key);
+    QFETCH(QVector<int>, pages);
+
+    Window window;
+    QTreeWidget* tree = window.tree();
+    tree->setCurrentItem(tree->findItems(start, Qt::MatchExactly | Qt::MatchRecursive).last());
+    tree->setFocus();
+    for (int expected : pages) {
+        QTest::keyClick(tree, Qt::Key(key));
+        QCoreApplication::processEvents();
+        QCOMPARE(window.stack()->currentIndex(), expected);
+        QVERIFY(tree->currentItem() && !tree->currentItem()->childCount());
+        QCOMPARE(tree->currentItem()->data(0, Qt::UserRole).toInt(), expected);
+    }
 }
 
 // Load the game, change something on every page, write it back, and
@@ -274,7 +355,12 @@ void TestHexmenderMain::writeExecutableInPlace()
     QCOMPARE(prompts.dialogs.last().filter, QString("EXE Files (*.exe)"));
     QCOMPARE(Differences(window.collect(), expected).join(","), QString());
 
-    QVERIFY(expected.writeToExe(reference));
+    // Resources that repeat what was loaded are left as the file has them.
+    MendSettings loaded;
+    QVERIFY(loaded.loadFromExe(reference));
+    MendSettings changed = expected;
+    changed.dropUnchanged(loaded);
+    QVERIFY(changed.writeToExe(reference));
     const QByteArray written = ReadFile(exe);
     QVERIFY(written != game.bytes);
     QVERIFY2(written == ReadFile(reference), "the written executable differs from the reference");
@@ -287,6 +373,236 @@ void TestHexmenderMain::writeExecutableInPlace()
     QCOMPARE(again.text(Storyline, "Part 1:"), QString("Once upon a brick.\nThe end."));
     QCOMPARE(qobject_cast<QSpinBox*>(Beside(again.page(General), "Actual Last Level:"))->value(), 140);
     QVERIFY(again.page(Menus)->findChild<QTreeWidget*>()->findItems("&Hold\tF3", Qt::MatchExactly | Qt::MatchRecursive).size() == 1);
+}
+
+void TestHexmenderMain::glacixWrites_data()
+{
+    QTest::addColumn<bool>("customTileset");
+    QTest::addColumn<bool>("tick");
+
+    QTest::newRow("ticked on the stock game") << false << true;
+    QTest::newRow("untouched on the stock game") << false << false;
+    QTest::newRow("untouched on a custom tileset") << true << false;
+}
+
+// Writing what was loaded, with or without Glacix ticked, gives exactly
+// what a record holding nothing but that choice gives; writing the result
+// again is accepted and changes nothing.
+void TestHexmenderMain::glacixWrites()
+{
+    QFETCH(bool, customTileset);
+    QFETCH(bool, tick);
+
+    ScriptedPrompts prompts;
+    Fixture::GameExe game = Fixture::Make();
+    if (customTileset)
+        game.bytes[209879] = char(game.bytes[209879] ^ 0x10);
+    const QString exe = dir->filePath("QUIBS.EXE");
+    WriteFile(exe, game.bytes);
+    const QString reference = dir->filePath("REFERENCE.EXE");
+    WriteFile(reference, game.bytes);
+
+    MendSettings cleared;
+    if (tick)
+        cleared.glacix.set(true);
+    QVERIFY(cleared.writeToExe(reference));
+    QVERIFY(prompts.messages.isEmpty());
+
+    Window window;
+    window.main.loadFile(exe);
+    if (tick) {
+        for (QCheckBox* box : window.page(General)->findChildren<QCheckBox*>()) {
+            if (box->text().startsWith("Glacix"))
+                box->setCheckState(Qt::Checked);
+        }
+    }
+    for (int write = 0; write < 2; ++write) {
+        prompts.fileNames << exe;
+        window.action("&Write EXE")->trigger();
+        QVERIFY2(prompts.messages.isEmpty(), qPrintable(Describe(prompts.messages)));
+        const QByteArray written = ReadFile(exe);
+        QVERIFY2(written == ReadFile(reference), qPrintable(QString("write %1 differs").arg(write + 1)));
+    }
+    MendSettings back;
+    QVERIFY(back.loadFromExe(exe));
+    QCOMPARE(back.glacix.value, tick);
+}
+
+// Only what the executable itself held counts as unchanged: a bitmap that
+// came from a patch file is written even though the pages show it as loaded.
+void TestHexmenderMain::patchBitmapReachesExecutable()
+{
+    ScriptedPrompts prompts;
+    const QString exe = writeFixture();
+    std::mt19937 random(99);
+    MendSettings patch;
+    patch.bitmapBackground.set(Fixture::MakeDib(12, 160, 236, 8, 0, random));
+    const QString patchFile = dir->filePath("background.qxp");
+    QVERIFY(patch.writeToPatch(patchFile));
+
+    Window window;
+    window.main.loadFile(exe);
+    window.main.loadFile(patchFile);
+    prompts.fileNames << exe;
+    window.action("&Write EXE")->trigger();
+    QVERIFY2(prompts.messages.isEmpty(), qPrintable(Describe(prompts.messages)));
+    MendSettings back;
+    QVERIFY(back.loadFromExe(exe));
+    QVERIFY(back.bitmapBackground.value.startsWith(patch.bitmapBackground.value));
+}
+
+void TestHexmenderMain::refusedBeforeWriting_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    const QString latin1 = QString::fromUtf8("\"Part 1\" (Part Texts/Part1) holds \"\u2603\", which the executable "
+                                             "cannot store: only Latin-1 characters can be written");
+    QTest::newRow("snowman into the executable") << "QUIBS.EXE" << int(Storyline) << "Part 1:"
+                                                 << QString::fromUtf8("Let it \u2603") << latin1;
+    QTest::newRow("snowman into a patch") << "new.qxp" << int(Storyline) << "Part 1:"
+                                          << QString::fromUtf8("Let it \u2603") << latin1;
+    QTest::newRow("menu item") << "QUIBS.EXE" << int(Menus) << "Text:" << QString::fromUtf8("&Pause \u2192")
+                               << QString::fromUtf8("The menu item \"&Pause \u2192\tF3\" holds \"\u2192\", which "
+                                                    "the executable cannot store: only Latin-1 characters can be written");
+    QTest::newRow("truncated executable") << "CUT.EXE" << int(Sounds) << "Bomb:" << "boom.wav"
+                                          << "A resource lies beyond the end of the file; the file may be truncated";
+    QTest::newRow("folder as executable") << "FOLDER.EXE" << int(Sounds) << "Bomb:" << "boom.wav" << QString();
+}
+
+// Each is refused with a message that says what failed; no file changes.
+void TestHexmenderMain::refusedBeforeWriting()
+{
+    QFETCH(QString, target);
+    QFETCH(int, page);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+
+    ScriptedPrompts prompts;
+    Window window;
+    window.main.loadFile(writeFixture());
+    QVERIFY(prompts.messages.isEmpty());
+    const QString path = dir->filePath(target);
+    if (target == "CUT.EXE")
+        WriteFile(path, Fixture::Make(Fixture::TruncatedResources).bytes);
+    if (target == "FOLDER.EXE")
+        QDir(dir->path()).mkdir(target);
+    const QByteArray before = ReadFile(path);
+
+    if (page == Menus) {
+        auto* tree = window.page(Menus)->findChild<QTreeWidget*>();
+        tree->setCurrentItem(tree->findItems("&Pause\tF3", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        SetEditorText(Beside(window.page(Menus), label), text);
+    } else {
+        window.type(page, label, text);
+    }
+    prompts.fileNames << path;
+    window.action(target.endsWith(".qxp") ? "&Save Patch" : "&Write EXE")->trigger();
+
+    QCOMPARE(prompts.messages.size(), 1);
+    const Message& shown = prompts.messages[0];
+    QCOMPARE(shown.title, target.endsWith(".qxp") ? QString("Error saving patch") : QString("Error updating EXE"));
+    if (message.isEmpty())
+        QCOMPARE(shown.text, "Could not open " + path + " for writing");
+    else
+        QCOMPARE(shown.text, "Failed to write to " + path + ": " + message);
+    QCOMPARE(ReadFile(path), before);
+    QCOMPARE(QFileInfo::exists(path), target != "new.qxp");
+    QVERIFY(!QSettings().contains("DialogDir"));
+}
+
+void TestHexmenderMain::savePatchAsksBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("replace: yes") << "keep" << true << true << true;
+    QTest::newRow("replace: no") << "keep" << true << false << false;
+    QTest::newRow("new name") << "keep" << false << false << true;
+    QTest::newRow("with suffix") << "keep.qxp" << true << false << true;
+}
+
+// The dialog is told the suffix; a name that still comes back without it
+// gets it here, and the question about the final name is asked here.
+void TestHexmenderMain::savePatchAsksBeforeReplacing()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, exists);
+    QFETCH(bool, answer);
+    QFETCH(bool, replaced);
+
+    ScriptedPrompts prompts;
+    prompts.answer = answer;
+    const QString final = dir->filePath("keep.qxp");
+    if (exists)
+        WriteFile(final, "[General]\nPrgTitle=Earlier\n");
+    Window window;
+    window.type(General, "Game Title:", "Later");
+    prompts.fileNames << dir->filePath(typed);
+    window.action("&Save Patch")->trigger();
+
+    QCOMPARE(prompts.suffixes, QStringList("qxp"));
+    QVERIFY2(prompts.messages.isEmpty(), qPrintable(Describe(prompts.messages)));
+    const bool asked = exists && !typed.endsWith(".qxp");
+    QCOMPARE(prompts.questions.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(prompts.questions[0].title, QString("Save Patch"));
+        QCOMPARE(prompts.questions[0].text, final + " already exists.\nDo you want to replace it?");
+    }
+    MendSettings saved;
+    QVERIFY(saved.loadFromPatch(final));
+    QCOMPARE(saved.prgTitle.value, std::string(replaced ? "Later" : "Earlier"));
+    QVERIFY(!QFileInfo::exists(dir->filePath("keep")));
+    QCOMPARE(QSettings().contains("DialogDir"), replaced);
+}
+
+void TestHexmenderMain::loadPatchText_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("text file") << QByteArray("This is not a patch file.\n")
+                               << "line 1 is neither a section, a key=value pair nor a comment";
+    QTest::newRow("stray line") << QByteArray("[General]\nPrgTitle=Stray\nnotes about it\n")
+                                << "line 3 is neither a section, a key=value pair nor a comment";
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("comments only") << QByteArray("; nothing to patch\n\n# yet\n") << QString();
+}
+
+// A file that is no patch changes nothing on any page; an empty one, or
+// one of comments, loads with nothing in it.
+void TestHexmenderMain::loadPatchText()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+
+    ScriptedPrompts prompts;
+    Window window;
+    window.main.loadFile(writeFixture());
+    window.type(Misc, "New Game:", "Again?");
+    const MendSettings before = window.collect();
+    const QString path = dir->filePath("notes.qxp");
+    WriteFile(path, content);
+
+    prompts.fileNames << path;
+    window.action("&Load From...")->trigger();
+    if (error.isEmpty()) {
+        QVERIFY2(prompts.messages.isEmpty(), qPrintable(Describe(prompts.messages)));
+        QCOMPARE(PresentCount(window.collect()), 0);
+        return;
+    }
+    QCOMPARE(prompts.messages.size(), 1);
+    QCOMPARE(prompts.messages[0].title, QString("Error loading patch"));
+    QCOMPARE(prompts.messages[0].text,
+             "Failed to load " + path + ": The file is not a valid patch file: " + error);
+    QCOMPARE(Differences(window.collect(), before), QStringList());
+    QCOMPARE(window.text(Misc, "New Game:"), QString("Again?"));
 }
 
 // A patch saved from one window shows the same on every page of another.
@@ -401,8 +717,11 @@ void TestHexmenderMain::failedLoadKeepsPages()
     const QString missingPatch = dir->filePath("missing.qxp");
     const QString binaryPatch = dir->filePath("binary.qxp");
     WriteFile(binaryPatch, QByteArray("[x]\0y=1", 7));
+    const QString folder = dir->filePath("FOLDER.EXE");
+    QDir(dir->path()).mkdir("FOLDER.EXE");
     const QVector<Case> cases = {
         { missing, "Error loading EXE", "Could not open " + missing + " for reading" },
+        { folder, "Error loading EXE", "Could not open " + folder + " for reading" },
         { garbage, "Error loading EXE", "Failed to load " + garbage + ": " },
         { missingPatch, "Error loading patch", "Could not open " + missingPatch + " for reading" },
         { binaryPatch, "Error loading patch", "Failed to load " + binaryPatch + ": " },

@@ -3,6 +3,7 @@
 
 #include "accelresource.h"
 #include "bufferstream.h"
+#include "errors.h"
 #include "menuresource.h"
 #include "pagebitmap.h"
 #include "pagegeneral.h"
@@ -193,7 +194,7 @@ void TestPages::textRows()
     QWidget* editor = Beside(widget.get(), label, 1);
     QWidget* stock = Beside(widget.get(), label, 2);
     QVERIFY(editor && stock);
-    QVERIFY(!box->isChecked() && !editor->isEnabled() && !stock->isEnabled());
+    QVERIFY(!box->isChecked() && !editor->isEnabled());
     const TextField field = FieldByKey(key);
 
     MendSettings record;
@@ -210,7 +211,8 @@ void TestPages::textRows()
     QVERIFY((saved.*field).present);
     QCOMPARE((saved.*field).value, longValue.substr(0, size_t(limit)));
 
-    // Typing stops at the limit; characters outside Latin-1 become "?".
+    // Typing stops at the limit; a character outside Latin-1 is refused
+    // with the field's name.
     SetEditorText(editor, QString::fromUtf8("Zo\u00eb \u2603") + QString(limit, 'x'));
     QCOMPARE(EditorText(editor).size(), limit);
     box->setChecked(false);
@@ -222,8 +224,18 @@ void TestPages::textRows()
 
     box->setChecked(true);
     MendSettings ticked;
+    try {
+        widget->saveTo(&ticked);
+        QFAIL("stored a character outside Latin-1");
+    } catch (const qxl::FormatError& error) {
+        QString name = label;
+        name.chop(1);
+        QCOMPARE(error.message, QString::fromUtf8("\"%1\" (%2) holds \"\u2603\", which the executable cannot "
+                                                  "store: only Latin-1 characters can be written").arg(name, key));
+    }
+    SetEditorText(editor, QString::fromUtf8("Zo\u00eb x"));
     widget->saveTo(&ticked);
-    QCOMPARE((ticked.*field).value.substr(0, 6), std::string("Zo\xeb ?x"));
+    QCOMPARE((ticked.*field).value, std::string("Zo\xeb x"));
 
     widget->setValues(&unticked);
     QVERIFY(!box->isChecked() && !editor->isEnabled());
@@ -277,17 +289,20 @@ void TestPages::defaultsShowStockValues()
     QCOMPARE(EditorText(Beside(&story, "Part 1:", 2)), Latin1(stock.part1.value));
     QVERIFY(EditorText(Beside(&story, "Part 1:", 2)).size() > 129);
 
+    // The stock texts can be read and selected, not only looked at.
+    auto* part = qobject_cast<QPlainTextEdit*>(Beside(&story, "Part 1:", 2));
+    QVERIFY(part && part->isEnabled() && part->isReadOnly());
+
     Hexmender::PageScores scores;
     scores.setDefaults(&stock);
-    auto* record = qobject_cast<QLineEdit*>(Beside(&scores, "New Time Record:", 2));
+    auto* record = qobject_cast<QLabel*>(Beside(&scores, "New Time Record:", 2));
+    QVERIFY(record);
     QCOMPARE(record->text(), Latin1(stock.timeRecord.value));
-    QCOMPARE(record->cursorPosition(), 0);
+    QVERIFY(record->isEnabled() && (record->textInteractionFlags() & Qt::TextSelectableByMouse));
 
     Hexmender::PageSounds sounds;
     sounds.setDefaults(&stock);
-    auto* tool = qobject_cast<QLineEdit*>(Beside(&sounds, "Pickup Tool:", 2));
-    QCOMPARE(tool->text(), QString("blip2.wav"));
-    QCOMPARE(tool->cursorPosition(), 9);
+    QCOMPARE(EditorText(Beside(&sounds, "Pickup Tool:", 2)), QString("blip2.wav"));
 
     Hexmender::PageGeneral general;
     general.setDefaults(&stock);

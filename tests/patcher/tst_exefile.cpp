@@ -469,8 +469,10 @@ private slots:
         QTest::newRow("data behind resources") << Make(Stock).bytes + QByteArray("debug information")
                                                << 1 << "Cannot move the resources: the file holds other data behind the changed resource";
         QTest::newRow("past 65535 units") << Make(Stock).bytes << 2
-                                          << "The resources do not fit the resource table: an offset or length would pass 65535 units";
-        QTest::newRow("glacix on truncated") << Make(TruncatedResources).bytes << 3 << "Read past end of stream";
+                                          << "The bitmap OBJ32_4 does not fit: the resources of the executable can reach no further "
+                                             "than byte 1048560. A lower colour depth or a smaller image makes it fit";
+        QTest::newRow("glacix on truncated") << Make(TruncatedResources).bytes << 3
+                                             << "A resource lies beyond the end of the file; the file may be truncated";
     }
 
     void writeRefusals()

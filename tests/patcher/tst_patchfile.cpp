@@ -216,7 +216,12 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
         QTest::newRow("binary") << QByteArray("MZ\0\0PE", 6) << "The file is not a valid patch file";
-        QTest::newRow("open section") << QByteArray("[General\nPrgTitle=x\n") << "The file is not a valid patch file";
+        const QString line = "The file is not a valid patch file: line %1 is neither a section, a key=value pair nor a comment";
+        QTest::newRow("open section") << QByteArray("[General\nPrgTitle=x\n") << line.arg(1);
+        QTest::newRow("text file") << QByteArray("This is not a patch file.\n") << line.arg(1);
+        QTest::newRow("stray line") << QByteArray("; made by hand\r\n[General]\r\nPrgTitle=x\r\nfree text\r\n")
+                                    << line.arg(4);
+        QTest::newRow("key without name") << QByteArray("[General]\n = x\n") << line.arg(2);
     }
 
     void errors()
@@ -235,6 +240,102 @@ private slots:
             QCOMPARE(e.message, message);
         }
         QCOMPARE(r.prgTitle.value, std::string("kept"));
+    }
+
+    // Files without a field still load, and set nothing.
+    void acceptedLines_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("comments") << QByteArray("; a patch\n# for nothing\n\n   \n") << QString();
+        QTest::newRow("continued value") << QByteArray("[General]\nPrgTitle=Brick\\\n bolt\n") << "Brick bolt";
+        QTest::newRow("section and comment") << QByteArray("[General]\n;PrgTitle=x\n") << QString();
+    }
+
+    void acceptedLines()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, title);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("fine.qxp");
+        WriteFile(path, content);
+        MendSettings r;
+        QVERIFY(r.loadFromPatch(path));
+        QCOMPARE(r.prgTitle.present, !title.isEmpty());
+        QCOMPARE(QString::fromStdString(r.prgTitle.value), title);
+        QVERIFY(!r.glacix.present && !r.menu.present);
+        QVERIFY(warnings.isEmpty());
+    }
+
+    void flagWords_data()
+    {
+        QTest::addColumn<QByteArray>("word");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<bool>("value");
+        for (const char* word : { "true", "1", "yes", "on", "TRUE", "Yes", " On " })
+            QTest::newRow(word) << QByteArray(word) << true << true;
+        for (const char* word : { "false", "0", "no", "off", "NO", "Off" })
+            QTest::newRow(word) << QByteArray(word) << true << false;
+        for (const char* word : { "maybe", "2", "", "y", "\"yes, please\"" })
+            QTest::newRow(QByteArray("not " + QByteArray(word)).constData()) << QByteArray(word) << false << false;
+    }
+
+    // A flag is set only by a word that says which way.
+    void flagWords()
+    {
+        QFETCH(QByteArray, word);
+        QFETCH(bool, present);
+        QFETCH(bool, value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("flag.qxp");
+        WriteFile(path, "[Code%20Patches]\nGlacix=" + word + "\n");
+        MendSettings r;
+        QVERIFY(r.loadFromPatch(path));
+        QCOMPARE(r.glacix.present, present);
+        QCOMPARE(r.glacix.value, value);
+        if (present) {
+            QVERIFY(warnings.isEmpty());
+        } else {
+            QCOMPARE(warnings.size(), 1);
+            QVERIFY2(warnings[0].contains("Code Patches/Glacix"), qPrintable(warnings[0]));
+        }
+    }
+
+    // The patch is replaced whole: nothing of the earlier file, no scratch
+    // file left beside it, and the permission bits it had.
+    void writeReplacesWhole_data()
+    {
+        QTest::addColumn<int>("permissions");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("rw-r--r--") << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther) << true;
+        QTest::newRow("rw-------") << int(QFile::ReadOwner | QFile::WriteOwner) << true;
+        QTest::newRow("read-only") << int(QFile::ReadOwner | QFile::ReadGroup) << false;
+    }
+
+    void writeReplacesWhole()
+    {
+        QFETCH(int, permissions);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("old.qxp");
+        const QByteArray before = "[General]\nEntPack=old.ini\n[Other]\nFoo=1\n";
+        WriteFile(path, before);
+        QFile::setPermissions(path, QFile::Permissions(permissions));
+        if (!written && QFile(path).open(QIODevice::ReadWrite))
+            QSKIP("running with rights that ignore file permissions");
+
+        MendSettings r;
+        r.prgTitle.set("New");
+        QCOMPARE(r.writeToPatch(path), written);
+        const QFile::Permissions owner = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        QCOMPARE(QFile::permissions(path) & ~owner, QFile::Permissions(permissions) & ~owner);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("old.qxp"));
+        if (!written) {
+            QCOMPARE(ReadFile(path), before);
+            return;
+        }
+        QCOMPARE(ReadFile(path), QByteArray("[General]\nPrgTitle=New\n"));
     }
 
     void missingOrFolder()

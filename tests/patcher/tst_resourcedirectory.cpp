@@ -279,7 +279,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("newSize");
         QTest::addColumn<QString>("message");
-        const QString tooLarge = "The resources do not fit the resource table: an offset or length would pass 65535 units";
+        const QString tooLarge = "The resource 1 does not fit: the resources of the executable can reach no further "
+                                 "than byte 65535. A smaller resource makes it fit";
         QTest::newRow("length past 65535 units") << TinyNe(0, { 40, 30 }).bytes << 70000 << tooLarge;
         QTest::newRow("end past 65535 units") << TinyNe(0, { 40, 30 }).bytes << 65400 << tooLarge;
         QTest::newRow("data behind") << TinyNe(4, { 40, 30 }).bytes + QByteArray("segment data") << 100
