@@ -54,7 +54,7 @@ public:
     {
         return nextFileName(caption);
     }
-    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override
+    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&, const QString&) override
     {
         return nextFileName(caption);
     }
