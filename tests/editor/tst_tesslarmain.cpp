@@ -273,7 +273,7 @@ void TestTesslarMain::paletteDockPages()
     QFETCH(int, lastType);
     QFETCH(uint, lastModifier);
 
-    static std::unique_ptr<TesslarMain> window = NewWindow();
+    auto window = NewWindow();
     auto* box = window->findChild<QDockWidget*>("SortedTilesDock")->findChild<QToolBox*>();
     QCOMPARE(box->count(), 9);
     QCOMPARE(box->itemText(page), title);
