@@ -328,11 +328,11 @@ void TestTabs::fitZoomFollowsWindow()
         const QSize area = static_cast<QScrollArea*>(view->parentWidget()->parentWidget())->maximumViewportSize();
         return std::min(double(area.width()) / (tileSize * width), double(area.height()) / (tileSize * height));
     };
-    QCOMPARE(wide->zoom, fitted(wide, 40, 10));
+    QCOMPARE(wide->zoomFactor(), fitted(wide, 40, 10));
 
     window->resize(window->width() + 300, window->height());
     QCoreApplication::processEvents();
-    const double wider = wide->zoom;
+    const double wider = wide->zoomFactor();
     QCOMPARE(wider, fitted(wide, 40, 10));
     QVERIFY(wider > 0);
 
@@ -340,10 +340,10 @@ void TestTabs::fitZoomFollowsWindow()
     window->addScriptEditor(QString());
     window->resize(window->width() - 500, window->height());
     QCoreApplication::processEvents();
-    QCOMPARE(wide->zoom, wider);
+    QCOMPARE(wide->zoomFactor(), wider);
     MainWindowProbe::tabs(*window)->setCurrentIndex(0);
-    QCOMPARE(wide->zoom, fitted(wide, 40, 10));
-    QVERIFY(wide->zoom < wider);
+    QCOMPARE(wide->zoomFactor(), fitted(wide, 40, 10));
+    QVERIFY(wide->zoomFactor() < wider);
 }
 
 void TestTabs::scriptCursorPosition()

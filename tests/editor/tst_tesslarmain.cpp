@@ -380,7 +380,8 @@ void TestTesslarMain::storedViewToggles()
 
     // A new map view gets the overlays that are switched on.
     QX2EditorWidget* view = NewMapTab(*window);
-    QCOMPARE(view->paintFlags, int(QX2EditorWidget::ShowMonsterPaths));
+    QVERIFY(view->hasPaintFlag(QX2EditorWidget::ShowMonsterPaths));
+    QVERIFY(!view->hasPaintFlag(QX2EditorWidget::ShowViewport));
 }
 
 void TestTesslarMain::floatingDocksComeBackOnScreen_data()

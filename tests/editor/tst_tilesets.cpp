@@ -189,7 +189,7 @@ void TestTilesets::choosingTilesetAndScale()
     QCOMPARE(alpha->displayScale, 2.0);
     QCOMPARE(QSettings().value("TilesetName").toString(), QStringLiteral("a.tis"));
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(view->tileset, alpha);
+    QCOMPARE(view->currentTileset(), alpha);
 
     // Only the current tileset's scale changes.
     ActionByText(*window, "Original Size")->trigger();
