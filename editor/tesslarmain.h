@@ -153,6 +153,9 @@ public slots:
     void onSaveAsAction();
 
 private:
+    // Puts the path at the top of the recent-file list and rebuilds the menu.
+    void rememberRecentFile(const QString& path);
+
     QMenu* m_recentMenu = nullptr;
 
     // ---- Game dock ----
@@ -165,6 +168,9 @@ public slots:
     void closeScript();
 
 private:
+    // One list entry per map statement, titled from the map file.
+    void addMapItem(int level, const QString& mapPath);
+
     QDockWidget* m_gameDock = nullptr;
     QWidget* m_gamePanel = nullptr;
     QLabel* m_gameHeader = nullptr;
