@@ -33,7 +33,9 @@ enum class WriteResult { Written, NotOpened, NotWritten };
 WriteResult ReplaceFile(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write that fails in a buffered flush would not stop
+    // commit() from putting the short file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return WriteResult::NotOpened;
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         *error = file.errorString();
