@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <utility>
 
 class EditorTabWidget;
@@ -155,6 +156,8 @@ public slots:
 private:
     // Puts the path at the top of the recent-file list and rebuilds the menu.
     void rememberRecentFile(const QString& path);
+    // The message of a data-layer error, or what another exception says.
+    static QString errorText(const std::exception& e);
 
     QMenu* m_recentMenu = nullptr;
 

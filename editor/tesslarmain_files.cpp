@@ -45,13 +45,6 @@ WriteResult ReplaceFile(const QString& path, const QByteArray& bytes, QString* e
     return WriteResult::Written;
 }
 
-QString ErrorText(const std::exception& e)
-{
-    if (auto* runtime = dynamic_cast<const qxl::RuntimeError*>(&e))
-        return runtime->message;
-    return QString::fromLocal8Bit(e.what());
-}
-
 // A menu entry shows the name as it is: an ampersand is no mnemonic there.
 QString LiteralActionText(QString text)
 {
@@ -113,7 +106,7 @@ bool TesslarMain::loadMap(const QString& path, bool floating)
         stream.close();
         addEditor(map.get(), path, floating);
     } catch (const std::exception& e) {
-        Prompts::Current().critical(this, title, ErrorText(e));
+        Prompts::Current().critical(this, title, errorText(e));
         return false;
     }
     return true;
@@ -271,7 +264,7 @@ bool TesslarMain::saveMap(qx2::Map* map, const QString& path)
     try {
         map->write(&buffer);
     } catch (const std::exception& e) {
-        Prompts::Current().critical(this, tr("Error"), tr("Failed to write map to %1: %2").arg(path, ErrorText(e)));
+        Prompts::Current().critical(this, tr("Error"), tr("Failed to write map to %1: %2").arg(path, errorText(e)));
         return false;
     }
     const QByteArray bytes(reinterpret_cast<const char*>(buffer.data), int(buffer.length));
@@ -305,6 +298,13 @@ bool TesslarMain::saveScript(const QString& text, const QString& path)
     if (!m_currentGameScript.isEmpty() && SameFile(m_currentGameScript, path))
         loadScript(m_currentGameScript);
     return true;
+}
+
+QString TesslarMain::errorText(const std::exception& e)
+{
+    if (auto* runtime = dynamic_cast<const qxl::RuntimeError*>(&e))
+        return runtime->message;
+    return QString::fromLocal8Bit(e.what());
 }
 
 void TesslarMain::rememberRecentFile(const QString& path)

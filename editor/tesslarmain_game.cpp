@@ -1,6 +1,5 @@
 #include "tesslarmain.h"
 
-#include "errors.h"
 #include "filestream.h"
 #include "latin1.h"
 #include "map.h"
@@ -33,7 +32,7 @@ bool TesslarMain::loadScript(const QString& path)
     try {
         loaded = loader.loadScript(path);
     } catch (const std::exception& e) {
-        Prompts::Current().critical(this, tr("Error loading script"), QString::fromLocal8Bit(e.what()));
+        Prompts::Current().critical(this, tr("Error loading script"), errorText(e));
     }
     if (!loaded) {
         closeScript();
@@ -54,13 +53,9 @@ void TesslarMain::addMapItem(int level, const QString& mapPath)
         qx2::Map map;
         try {
             map.read(&stream);
-        } catch (const qxl::RuntimeError& e) {
-            Prompts::Current().critical(this, tr("Error processing map"),
-                                        tr("Failed to load map data for %1: %2").arg(mapPath, e.message));
         } catch (const std::exception& e) {
-            Prompts::Current().critical(
-                this, tr("Error processing map"),
-                tr("Failed to load map data for %1: %2").arg(mapPath, QString::fromLocal8Bit(e.what())));
+            Prompts::Current().critical(this, tr("Error processing map"),
+                                        tr("Failed to load map data for %1: %2").arg(mapPath, errorText(e)));
         }
         title = fromLatin1String(map.title);
     }
