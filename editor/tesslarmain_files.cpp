@@ -130,15 +130,20 @@ void TesslarMain::editScript(const QString& path)
         Prompts::Current().critical(this, tr("Error opening file"), tr("Could not open %1 for reading").arg(path));
         return;
     }
-    QByteArray bytes = file.readAll();
-    file.close();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-
-    QX2ScriptEditor* editor = addScriptEditor(path);
-    editor->setPlainText(fromLatin1String(bytes.toStdString()));
-    editor->setFocus();
+    int nul = -1;
+    try {
+        QByteArray bytes = file.readAll();
+        file.close();
+        nul = bytes.indexOf('\0');
+        if (nul >= 0)
+            bytes.truncate(nul);
+        QX2ScriptEditor* editor = addScriptEditor(path);
+        editor->setPlainText(fromLatin1String(bytes.toStdString()));
+        editor->setFocus();
+    } catch (const std::exception& e) {
+        Prompts::Current().critical(this, tr("Error opening file"), errorText(e));
+        return;
+    }
     // A later save writes only what the editor holds.
     if (nul >= 0)
         Prompts::Current().warning(this, tr("Script cut short"),

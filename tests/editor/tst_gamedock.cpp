@@ -173,6 +173,7 @@ void TestGameDock::reloadShowsNewTitles()
     WriteTitledMap(mapPath, "New");
     MainWindowProbe::action(*window, TesslarMain::ActReloadScript)->trigger();
     QCOMPARE(ListTexts(MainWindowProbe::mapList(*window)), QStringList { "1 - New" });
+    QCOMPARE(MainWindowProbe::tabs(*window)->count(), 1);
     // The open tab keeps the map it was showing.
     QCOMPARE(window->currentEditor(), view);
     QCOMPARE(view->map->title, std::string("Old"));
@@ -190,6 +191,10 @@ void TestGameDock::previewThenActivate()
     QCOMPARE(tabs->count(), 1);
     QVERIFY(IsFloating(tabs, 0));
     QCOMPARE(tabs->tabText(0), QString("a.q2m"));
+    // Opening the previewed file again shows the preview; it stays one.
+    window->loadFile(dir->filePath("a.q2m"));
+    QCOMPARE(tabs->count(), 1);
+    QVERIFY(IsFloating(tabs, 0));
 
     // The next pick replaces the preview in place.
     list->setCurrentRow(1);
