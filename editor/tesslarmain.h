@@ -154,6 +154,9 @@ public slots:
     void onSaveAsAction();
 
 private:
+    // Makes current the map tab (or script tab) that shows the existing
+    // file at path; false when there is none.
+    bool showOpenTab(const QString& path, bool script);
     // Puts the path at the top of the recent-file list and rebuilds the menu.
     void rememberRecentFile(const QString& path);
     // The message of a data-layer error, or what another exception says.

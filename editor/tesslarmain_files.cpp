@@ -81,18 +81,26 @@ void TesslarMain::loadFile(const QString& path)
         rememberRecentFile(path);
 }
 
-bool TesslarMain::loadMap(const QString& path, bool floating)
+bool TesslarMain::showOpenTab(const QString& path, bool script)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (!canonical.isEmpty()) {
-        for (int i = 0; i < m_editorTabs->count(); ++i) {
-            QX2EditorWidget* view = getEditorAt(i);
-            if (view && view->fileName == canonical) {
-                m_editorTabs->setCurrentIndex(i);
-                return true;
-            }
+    if (canonical.isEmpty())
+        return false;
+    for (int i = 0; i < m_editorTabs->count(); ++i) {
+        QX2EditorWidget* view = script ? nullptr : getEditorAt(i);
+        QX2ScriptEditor* editor = script ? getScriptEditorAt(i) : nullptr;
+        if ((view && view->fileName == canonical) || (editor && editor->filename == canonical)) {
+            m_editorTabs->setCurrentIndex(i);
+            return true;
         }
     }
+    return false;
+}
+
+bool TesslarMain::loadMap(const QString& path, bool floating)
+{
+    if (showOpenTab(path, false))
+        return true;
 
     qxl::FileStream stream;
     const QString title = tr("Error loading map");
@@ -114,16 +122,8 @@ bool TesslarMain::loadMap(const QString& path, bool floating)
 
 void TesslarMain::editScript(const QString& path)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (!canonical.isEmpty()) {
-        for (int i = 0; i < m_editorTabs->count(); ++i) {
-            QX2ScriptEditor* editor = getScriptEditorAt(i);
-            if (editor && editor->filename == canonical) {
-                m_editorTabs->setCurrentIndex(i);
-                return;
-            }
-        }
-    }
+    if (showOpenTab(path, true))
+        return;
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {

@@ -6,12 +6,16 @@
 #include "bufferstream.h"
 #include "editortabwidget.h"
 #include "map.h"
+#include "mainwindowfixture.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace EditorTest {
 
@@ -46,6 +50,28 @@ inline void WriteTitledMap(const QString& path, const char* title, int width = 8
     map.mapData.resize(uint8_t(width), uint8_t(height));
     WriteBytes(path, MapBytes(map));
 }
+
+// A temporary folder, scripted prompts and a fresh window for each test
+// function: a test class calls start() from init() and stop() from cleanup().
+class WindowWithFiles : public QObject {
+protected:
+    void start()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        prompts = std::make_unique<TesslarPrompts>();
+        window = NewWindow();
+    }
+    void stop()
+    {
+        window.reset();
+        prompts.reset();
+        dir.reset();
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TesslarPrompts> prompts;
+    std::unique_ptr<TesslarMain> window;
+};
 
 inline bool IsFloating(EditorTabWidget* tabs, int index)
 {

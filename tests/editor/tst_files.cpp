@@ -1,5 +1,4 @@
 #include "filesfixture.h"
-#include "mainwindowfixture.h"
 #include "tilestack.h"
 
 #include <QListWidget>
@@ -17,7 +16,7 @@ using qx2::Tile;
 using MapBuilder = std::function<void(qx2::Map&)>;
 Q_DECLARE_METATYPE(MapBuilder)
 
-class TestFiles : public QObject {
+class TestFiles : public WindowWithFiles {
     Q_OBJECT
 
 private slots:
@@ -44,10 +43,6 @@ private:
     QString path(const QString& name) const { return dir->filePath(name); }
     // Recent entries as the menu shows them, without separator and "Clear List".
     QStringList recentEntries() const;
-
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TesslarPrompts> prompts;
-    std::unique_ptr<TesslarMain> window;
 };
 
 namespace {
@@ -98,16 +93,12 @@ Tile Typed(int type, int direction = Tile::North)
 
 void TestFiles::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    prompts = std::make_unique<TesslarPrompts>();
-    window = NewWindow();
+    start();
 }
 
 void TestFiles::cleanup()
 {
-    window.reset();
-    prompts.reset();
-    dir.reset();
+    stop();
 }
 
 QStringList TestFiles::recentEntries() const

@@ -1,12 +1,11 @@
 #include "filesfixture.h"
-#include "mainwindowfixture.h"
 
 #include <QListWidget>
 #include <QTemporaryDir>
 
 using namespace EditorTest;
 
-class TestGameDock : public QObject {
+class TestGameDock : public WindowWithFiles {
     Q_OBJECT
 
 private slots:
@@ -24,10 +23,6 @@ private slots:
 
 private:
     QString writeScript(const QByteArray& text, const QString& name = QStringLiteral("game.q2g"));
-
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TesslarPrompts> prompts;
-    std::unique_ptr<TesslarMain> window;
 };
 
 namespace {
@@ -49,16 +44,12 @@ QStringList ListTexts(QListWidget* list)
 
 void TestGameDock::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    prompts = std::make_unique<TesslarPrompts>();
-    window = NewWindow();
+    start();
 }
 
 void TestGameDock::cleanup()
 {
-    window.reset();
-    prompts.reset();
-    dir.reset();
+    stop();
 }
 
 QString TestGameDock::writeScript(const QByteArray& text, const QString& name)

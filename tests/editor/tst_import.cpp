@@ -1,5 +1,4 @@
 #include "filesfixture.h"
-#include "mainwindowfixture.h"
 
 #include "importdialog.h"
 #include "leveldata.h"
@@ -14,7 +13,7 @@
 
 using namespace EditorTest;
 
-class TestImport : public QObject {
+class TestImport : public WindowWithFiles {
     Q_OBJECT
 
 private slots:
@@ -34,24 +33,16 @@ private:
     // Runs the import, choosing the level at `row` in the import dialog;
     // a negative row cancels the dialog.
     void runImport(const QString& levelset, int row);
-
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TesslarPrompts> prompts;
-    std::unique_ptr<TesslarMain> window;
 };
 
 void TestImport::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    prompts = std::make_unique<TesslarPrompts>();
-    window = NewWindow();
+    start();
 }
 
 void TestImport::cleanup()
 {
-    window.reset();
-    prompts.reset();
-    dir.reset();
+    stop();
 }
 
 QString TestImport::writeLevelset(const QString& name, int count)
