@@ -51,6 +51,25 @@ inline void WriteTitledMap(const QString& path, const char* title, int width = 8
     WriteBytes(path, MapBytes(map));
 }
 
+// Also records the folder each file dialog starts in.
+class FolderPrompts : public TesslarPrompts {
+public:
+    QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                         const QString& filter) override
+    {
+        folders << folder;
+        return TesslarPrompts::openFileName(parent, caption, folder, filter);
+    }
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                         const QString& filter) override
+    {
+        folders << folder;
+        return TesslarPrompts::saveFileName(parent, caption, folder, filter);
+    }
+
+    QStringList folders;
+};
+
 // A temporary folder, scripted prompts and a fresh window for each test
 // function: a test class calls start() from init() and stop() from cleanup().
 class WindowWithFiles : public QObject {
@@ -58,7 +77,7 @@ protected:
     void start()
     {
         dir = std::make_unique<QTemporaryDir>();
-        prompts = std::make_unique<TesslarPrompts>();
+        prompts = std::make_unique<FolderPrompts>();
         window = NewWindow();
     }
     void stop()
@@ -69,7 +88,7 @@ protected:
     }
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TesslarPrompts> prompts;
+    std::unique_ptr<FolderPrompts> prompts;
     std::unique_ptr<TesslarMain> window;
 };
 

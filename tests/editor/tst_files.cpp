@@ -187,12 +187,14 @@ void TestFiles::openDialogRemembersFolder()
     prompts->fileNames << path("gone.q2m");
     window->onOpenAction();
     QCOMPARE(prompts->dialogCaptions, QStringList { "Open Map..." });
+    QCOMPARE(prompts->folders, QStringList { QString() });
     QCOMPARE(prompts->shown("critical").size(), 1);
     QCOMPARE(settings.value("DialogDir").toString(), dir->path());
 
     // A cancelled dialog changes nothing.
     settings.setValue("DialogDir", "/elsewhere");
     window->onOpenAction();
+    QCOMPARE(prompts->folders.last(), QString("/elsewhere"));
     QCOMPARE(settings.value("DialogDir").toString(), QString("/elsewhere"));
     QCOMPARE(prompts->shown("critical").size(), 1);
 }
@@ -384,6 +386,7 @@ void TestFiles::saveAsMovesTheDocument()
     prompts->fileNames << newFile;
     window->onSaveAsAction();
     QCOMPARE(prompts->dialogCaptions, QStringList { "Save Map..." });
+    QCOMPARE(prompts->folders, QStringList { oldFile });
     QCOMPARE(FileBytes(oldFile), oldBytes);
     QCOMPARE(view->fileName, newFile);
     QVERIFY(view->undoStack->isClean());
@@ -412,8 +415,10 @@ void TestFiles::untitledSaveAsksForName()
     QCOMPARE(tabs->tabText(0), QString("Untitled Map *"));
 
     // Cancelled: nothing changes.
+    QSettings().setValue("DialogDir", dir->path());
     QVERIFY(!window->saveTab(0));
     QCOMPARE(prompts->dialogCaptions, QStringList { "Save Map..." });
+    QCOMPARE(prompts->folders, QStringList { dir->path() });
     QCOMPARE(tabs->tabText(0), QString("Untitled Map *"));
     QVERIFY(view->fileName.isEmpty());
     QVERIFY(recentEntries().isEmpty());

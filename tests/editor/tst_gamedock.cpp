@@ -203,6 +203,9 @@ void TestGameDock::previewThenActivate()
     QCOMPARE(tabs->currentIndex(), 1);
     QVERIFY(IsFloating(tabs, 1));
     QVERIFY(!IsFloating(tabs, 0));
+    // A saved preview is kept.
+    QVERIFY(window->saveTab(1));
+    QVERIFY(!IsFloating(tabs, 1));
     QVERIFY(prompts->boxes.isEmpty());
 }
 

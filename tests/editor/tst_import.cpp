@@ -113,6 +113,10 @@ void TestImport::proposedName()
     QCOMPARE(view->map->title, "Level " + std::to_string(row + 1));
     QCOMPARE(int(view->map->option.timeLimit), 100 + row);
     QCOMPARE(QSettings().value("Import/DialogDir").toString(), dir->path());
+    // The next import starts where this one found its levelset.
+    prompts->fileNames.clear();
+    MainWindowProbe::action(*window, TesslarMain::ActImportQX1)->trigger();
+    QCOMPARE(prompts->folders, QStringList({ QString(), dir->path() }));
     // Nothing is written until the user saves.
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList { fileName });
     QVERIFY(prompts->boxes.isEmpty());
@@ -128,6 +132,7 @@ void TestImport::firstSaveAsksForName()
     // Cancelled: still unsaved and without a file.
     QVERIFY(!window->saveTab(0));
     QCOMPARE(prompts->dialogCaptions.last(), QString("Save Map..."));
+    QCOMPARE(prompts->folders.last(), dir->filePath("maps"));
     QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), QString("set-002.q2m *"));
     QVERIFY(view->fileName.isEmpty());
     QVERIFY(!view->undoStack->isClean());
