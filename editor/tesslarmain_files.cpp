@@ -12,14 +12,12 @@
 #include "recentfiles.h"
 
 #include <QAction>
-#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSaveFile>
 #include <QSettings>
-#include <QTextBlock>
 #include <QTextCursor>
 
 namespace {
