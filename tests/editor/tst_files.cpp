@@ -35,6 +35,7 @@ private slots:
     void untitledSaveAsksForName();
     void scriptText();
     void scriptWithNulByte();
+    void unreadableScriptText();
     void savingTheDockScriptReloadsIt();
     void newScriptSelectsTheName();
     void recentMenu();
@@ -455,6 +456,15 @@ void TestFiles::scriptWithNulByte()
     QVERIFY(prompts->boxes[0].text.contains(file));
     QVERIFY(prompts->boxes[0].text.contains("will not be saved"));
     QVERIFY(!editor->isModified());
+}
+
+void TestFiles::unreadableScriptText()
+{
+    window->editScript(path("none.q2g"));
+    QCOMPARE(prompts->shown("critical"),
+             QStringList { "Error opening file: Could not open " + path("none.q2g") + " for reading" });
+    QCOMPARE(MainWindowProbe::tabs(*window)->count(), 0);
+    QVERIFY(recentEntries().isEmpty());
 }
 
 void TestFiles::savingTheDockScriptReloadsIt()
