@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <utility>
 
 class EditorTabWidget;
@@ -153,6 +154,14 @@ public slots:
     void onSaveAsAction();
 
 private:
+    // Makes current the map tab (or script tab) that shows the existing
+    // file at path; false when there is none.
+    bool showOpenTab(const QString& path, bool script);
+    // Puts the path at the top of the recent-file list and rebuilds the menu.
+    void rememberRecentFile(const QString& path);
+    // The message of a data-layer error, or what another exception says.
+    static QString errorText(const std::exception& e);
+
     QMenu* m_recentMenu = nullptr;
 
     // ---- Game dock ----
@@ -165,6 +174,9 @@ public slots:
     void closeScript();
 
 private:
+    // One list entry per map statement, titled from the map file.
+    void addMapItem(int level, const QString& mapPath);
+
     QDockWidget* m_gameDock = nullptr;
     QWidget* m_gamePanel = nullptr;
     QLabel* m_gameHeader = nullptr;

@@ -1,5 +1,58 @@
 #include "tesslarmain.h"
 
+#include "editortabwidget.h"
+#include "importdialog.h"
+#include "map.h"
+#include "prompts.h"
+#include "qx2editorwidget.h"
+
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+const QString ImportDirKey = QStringLiteral("Import/DialogDir");
+
+// "<levelset base name>-<level from 1, at least three digits>.q2m", both
+// put in at once so that a "%" in the file name stays as it is.
+QString ProposedName(const QString& levelsetPath, int index)
+{
+    return QStringLiteral("%1-%2.q2m")
+        .arg(QFileInfo(levelsetPath).baseName(), QStringLiteral("%1").arg(index + 1, 3, 10, QLatin1Char('0')));
+}
+
+}
+
 void TesslarMain::onImportQX1Action()
 {
+    QSettings settings;
+    const QString path = Prompts::Current().openFileName(this, tr("Import Map..."),
+                                                         settings.value(ImportDirKey).toString(),
+                                                         tr("QX1 Levelsets (*.qxl *.dat)"));
+    if (path.isEmpty())
+        return;
+
+    try {
+        ImportDialog dialog(this);
+        // A levelset that cannot be read has been reported by the dialog,
+        // which then offers no level.
+        dialog.loadLevelset(path);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        int index = 0;
+        qx2::MapRef map = qx2::MapRef::Adopt(dialog.importMap(&index));
+        if (!map)
+            return;
+
+        // No file name until the first save asks for one; the tab shows the
+        // name proposed for it.
+        QX2EditorWidget* view = addEditor(map.get(), QString(), false);
+        m_editorTabs->setTabText(m_editorTabs->currentIndex(), ProposedName(path, index));
+        view->resetClean();
+        m_mapPropsDock->raise();
+        settings.setValue(ImportDirKey, QFileInfo(path).absolutePath());
+    } catch (const std::exception& e) {
+        Prompts::Current().critical(this, tr("Error importing levelset"), errorText(e));
+    }
 }

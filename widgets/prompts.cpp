@@ -12,6 +12,21 @@ Prompts*& Installed()
     return prompts;
 }
 
+// Box texts carry file names and texts from files: shown as written, never
+// read as markup.
+QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                                    const QString& text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    if (box.exec() == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
+
 }
 
 QString Prompts::openFileName(QWidget* parent, const QString& caption, const QString& folder,
@@ -35,12 +50,12 @@ QString Prompts::saveFileName(QWidget* parent, const QString& caption, const QSt
 
 void Prompts::critical(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+    ShowBox(QMessageBox::Critical, parent, title, text, QMessageBox::Ok);
 }
 
 void Prompts::warning(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    ShowBox(QMessageBox::Warning, parent, title, text, QMessageBox::Ok);
 }
 
 QString Prompts::existingDirectory(QWidget* parent, const QString& caption, const QString& folder)
@@ -50,19 +65,19 @@ QString Prompts::existingDirectory(QWidget* parent, const QString& caption, cons
 
 void Prompts::information(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::information(parent, title, text, QMessageBox::Ok);
+    ShowBox(QMessageBox::Information, parent, title, text, QMessageBox::Ok);
 }
 
 QMessageBox::StandardButton Prompts::question(QWidget* parent, const QString& title, const QString& text,
                                               QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton)
 {
-    return QMessageBox::question(parent, title, text, buttons, defaultButton);
+    return ShowBox(QMessageBox::Question, parent, title, text, buttons, defaultButton);
 }
 
 bool Prompts::askYesNo(QWidget* parent, const QString& title, const QString& text)
 {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No)
+    return ShowBox(QMessageBox::Question, parent, title, text, QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
 }
 

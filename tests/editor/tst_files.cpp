@@ -1,0 +1,550 @@
+#include "filesfixture.h"
+#include "tilestack.h"
+
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QUndoStack>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+using namespace EditorTest;
+using qx2::Tile;
+
+using MapBuilder = std::function<void(qx2::Map&)>;
+Q_DECLARE_METATYPE(MapBuilder)
+
+class TestFiles : public WindowWithFiles {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void open_data();
+    void open();
+    void openDialogRemembersFolder();
+    void roundTrip_data();
+    void roundTrip();
+    void refusedSave_data();
+    void refusedSave();
+    void failedScriptSave();
+    void saveAsMovesTheDocument();
+    void untitledSaveAsksForName();
+    void scriptText();
+    void scriptWithNulByte();
+    void unreadableScriptText();
+    void savingTheDockScriptReloadsIt();
+    void newScriptSelectsTheName();
+    void recentMenu();
+
+private:
+    QString path(const QString& name) const { return dir->filePath(name); }
+    // Recent entries as the menu shows them, without separator and "Clear List".
+    QStringList recentEntries() const;
+};
+
+namespace {
+
+QStringList Titles(EditorTabWidget* tabs)
+{
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    return titles;
+}
+
+void ChangeMap(QX2EditorWidget* view, const std::function<void(qx2::Map&)>& change)
+{
+    view->beginEdit(TesslarHistory::EditTiles);
+    change(*view->map);
+    view->endEdit();
+}
+
+// Writes past `bytes` fail as on a full disk, for this process only.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        oldHandler = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldHandler);
+    }
+
+private:
+    rlimit old {};
+    void (*oldHandler)(int) = nullptr;
+};
+
+Tile Typed(int type, int direction = Tile::North)
+{
+    return Stack({ { type, direction } });
+}
+
+}
+
+void TestFiles::init()
+{
+    start();
+}
+
+void TestFiles::cleanup()
+{
+    stop();
+}
+
+QStringList TestFiles::recentEntries() const
+{
+    QStringList texts;
+    for (QAction* action : MainWindowProbe::recentMenu(*window)->actions()) {
+        if (!action->isSeparator() && action->text() != "Clear List")
+            texts << action->text();
+    }
+    return texts;
+}
+
+void TestFiles::open_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("opens");
+    QTest::addColumn<QByteArray>("bytes");  // written first unless null
+    QTest::addColumn<QStringList>("boxes"); // %1 is the opened path
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<bool>("scriptLoaded");
+    QTest::addColumn<bool>("remembered");
+
+    qx2::Map map;
+    map.mapData.resize(4, 4);
+    const QByteArray mapBytes = MapBytes(map);
+    const QByteArray script("game \"G\"\n");
+
+    QTest::newRow("map") << "a&b.q2m" << 1 << mapBytes << QStringList() << QStringList { "a&b.q2m" } << false << true;
+    QTest::newRow("suffix in capitals") << "A.Q2M" << 1 << mapBytes << QStringList() << QStringList { "A.Q2M" } << false
+                                        << true;
+    QTest::newRow("same map twice") << "a.q2m" << 2 << mapBytes << QStringList() << QStringList { "a.q2m" }
+                                    << false << true;
+    QTest::newRow("script") << "g.q2g" << 1 << script << QStringList() << QStringList() << true << true;
+    QTest::newRow("unsupported suffix") << "a.txt" << 1 << mapBytes
+                                        << QStringList { "critical Invalid filename: Unsupported file type for %1" }
+                                        << QStringList() << false << false;
+    QTest::newRow("no suffix") << "q2m" << 1 << mapBytes
+                               << QStringList { "critical Invalid filename: Unsupported file type for %1" }
+                               << QStringList() << false << false;
+    QTest::newRow("missing map") << "gone.q2m" << 1 << QByteArray()
+                                 << QStringList { "critical Error loading map: Could not open %1 for reading." }
+                                 << QStringList() << false << false;
+    QTest::newRow("damaged map") << "bad.q2m" << 1 << mapBytes.left(mapBytes.size() - 6)
+                                 << QStringList { "critical Error loading map: Read past end of stream" }
+                                 << QStringList() << false << false;
+    QTest::newRow("missing script") << "gone.q2g" << 1 << QByteArray() << QStringList { "critical Error loading script" }
+                                    << QStringList() << false << false;
+}
+
+void TestFiles::open()
+{
+    QFETCH(QString, name);
+    QFETCH(int, opens);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, titles);
+    QFETCH(bool, scriptLoaded);
+    QFETCH(bool, remembered);
+
+    const QString file = path(name);
+    if (!bytes.isNull())
+        WriteBytes(file, bytes);
+    for (int i = 0; i < opens; ++i)
+        window->loadFile(file);
+
+    QStringList shown;
+    for (const Box& box : prompts->boxes)
+        shown << box.kind + ' ' + box.title + ": " + box.text;
+    // A script's read error ends in the reader's own message.
+    for (int i = 0; i < boxes.size() && i < shown.size(); ++i) {
+        if (boxes[i] == "critical Error loading script")
+            shown[i] = shown[i].section(':', 0, 0);
+    }
+    QCOMPARE(shown, boxes.replaceInStrings("%1", file));
+    QCOMPARE(Titles(MainWindowProbe::tabs(*window)), titles);
+    QCOMPARE(MainWindowProbe::currentGameScript(*window), scriptLoaded ? file : QString());
+    QCOMPARE(recentEntries(), remembered ? QStringList { QString(name).replace("&", "&&") + " [" + dir->path() + "]" }
+                                         : QStringList());
+    if (!bytes.isNull())
+        QCOMPARE(FileBytes(file), bytes);
+}
+
+void TestFiles::openDialogRemembersFolder()
+{
+    QSettings settings;
+    prompts->fileNames << path("gone.q2m");
+    window->onOpenAction();
+    QCOMPARE(prompts->dialogCaptions, QStringList { "Open Map..." });
+    QCOMPARE(prompts->folders, QStringList { QString() });
+    QCOMPARE(prompts->shown("critical").size(), 1);
+    QCOMPARE(settings.value("DialogDir").toString(), dir->path());
+
+    // A cancelled dialog changes nothing.
+    settings.setValue("DialogDir", "/elsewhere");
+    window->onOpenAction();
+    QCOMPARE(prompts->folders.last(), QString("/elsewhere"));
+    QCOMPARE(settings.value("DialogDir").toString(), QString("/elsewhere"));
+    QCOMPARE(prompts->shown("critical").size(), 1);
+}
+
+void TestFiles::roundTrip_data()
+{
+    QTest::addColumn<MapBuilder>("build");
+
+    QTest::newRow("new map") << MapBuilder([](qx2::Map& m) { m.mapData.resize(32, 32); });
+    QTest::newRow("every tile type") << MapBuilder([](qx2::Map& m) {
+        m.mapData.resize(16, 16);
+        for (int type = 0; type < 256; ++type) {
+            Tile& t = m.mapData.tiles[type];
+            t = Typed(type, Tile::haveDirection(type) ? type % 4 : 0);
+            if (type == Tile::PanelCanopy || type == Tile::DirectionalBlock)
+                t.tileFlags = uint8_t(type & 0x0F);
+            t.modifier = uint32_t(type * 0x01010101u);
+        }
+    });
+    QTest::newRow("layered stacks") << MapBuilder([](qx2::Map& m) {
+        m.mapData.resize(6, 4);
+        m.mapData.tileAt(0, 0) = Stack({ { Tile::Walker, Tile::West },
+                                         { Tile::RedKey },
+                                         { Tile::PanelCanopy, Tile::North, Tile::PanelN | Tile::Canopy },
+                                         { Tile::TrainTrack, Tile::North, 0, 0x3441 } });
+        m.mapData.tileAt(5, 3) = Stack({ { Tile::Ship, Tile::East }, { Tile::Clue } });
+        Layers deep;
+        for (int i = 1; i < Tile::MaxStackDepth; ++i)
+            deep.push_back({ Tile::Ship, i % 4 });
+        m.mapData.tileAt(2, 2) = Stack(deep);
+    });
+    QTest::newRow("every optional field and unknown fields") << MapBuilder([](qx2::Map& m) {
+        m.formatVersion = "8";
+        m.title = "Two\nlines \xe9";
+        m.author = "A. Uthor";
+        m.lock = "secret";
+        m.editorVersion = "Tesslar 3.0";
+        m.clue = "Look\nbehind\n";
+        m.note = "Intro\n[CLUE]\nA\n[CLUE]\n";
+        m.option.view = 2;
+        m.option.blobPattern = 2;
+        m.option.timeLimit = 999;
+        m.option.optionFlag3 = m.option.optionFlag4 = m.option.optionFlag5 = true;
+        m.option.hideLogic = m.option.qx1Boots = true;
+        for (int i = 0; i < 16; ++i) {
+            m.option.replayMD5[i] = uint8_t(0xA0 + i);
+            m.key[i] = uint8_t(i * 7);
+        }
+        for (int i = 0; i < 3000; ++i)
+            m.replay.push_back(uint8_t(i * i));
+        m.readOnly = true;
+        m.unknownFields.push_back({ 0x44434241, { 1, 2, 3 } });
+        m.unknownFields.push_back({ 0x5A5A5A5A, {} });
+        m.mapData.resize(3, 2);
+        m.mapData.tileAt(1, 0) = Typed(Tile::Clue);
+    });
+    QTest::newRow("largest grid") << MapBuilder([](qx2::Map& m) {
+        m.mapData.resize(255, 255);
+        m.mapData.tileAt(254, 254) = Typed(Tile::Exit);
+    });
+}
+
+void TestFiles::roundTrip()
+{
+    QFETCH(MapBuilder, build);
+    qx2::Map map;
+    build(map);
+    const QByteArray bytes = MapBytes(map);
+    const QString file = path("m.q2m");
+    WriteBytes(file, bytes);
+
+    window->loadFile(file);
+    QVERIFY(window->currentEditor());
+    window->onSaveAction();
+    QVERIFY(prompts->boxes.isEmpty());
+    QCOMPARE(FileBytes(file), bytes);
+}
+
+void TestFiles::refusedSave_data()
+{
+    QTest::addColumn<MapBuilder>("change");
+    QTest::addColumn<QString>("target"); // empty: the map's own file, saved with Save
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("box"); // %1 is the path written
+
+    QTest::newRow("too large to pack") << MapBuilder([](qx2::Map& m) {
+        m.mapData.resize(255, 255);
+        for (int i = 0; i < 255 * 255; ++i)
+            m.mapData.tiles[i] = Typed(Tile::Walker, Tile::South);
+    }) << QString() << false
+                                       << "Error: Failed to write map to %1: Map data too large to save";
+    QTest::newRow("stack too deep") << MapBuilder([](qx2::Map& m) {
+        Layers deep;
+        for (int i = 0; i < Tile::MaxStackDepth; ++i)
+            deep.push_back({ Tile::Ship });
+        m.mapData.tileAt(0, 0) = Stack(deep);
+    }) << QString() << false << "Error: Failed to write map to %1: Tile stack is deeper than";
+    // A file in place of the folder: nothing can be created there.
+    QTest::newRow("folder that cannot be written")
+        << MapBuilder([](qx2::Map& m) { m.title = "changed"; }) << "m.q2m/new.q2m" << false
+        << "Error: Could not open %1 for writing.";
+    QTest::newRow("a folder in the way") << MapBuilder([](qx2::Map& m) { m.title = "changed"; }) << "folder.q2m"
+                                         << false << "Error: Could not open %1 for writing.";
+    QTest::newRow("disk full") << MapBuilder([](qx2::Map& m) { m.title = "changed"; }) << QString() << true
+                               << "Error: Failed to write map to %1: ";
+}
+
+void TestFiles::refusedSave()
+{
+    QFETCH(MapBuilder, change);
+    QFETCH(QString, target);
+    QFETCH(bool, diskFull);
+    QFETCH(QString, box);
+
+    qx2::Map map;
+    map.title = "before";
+    map.mapData.resize(4, 4);
+    const QByteArray bytes = MapBytes(map);
+    const QString file = path("m.q2m");
+    WriteBytes(file, bytes);
+    QVERIFY(QDir(dir->path()).mkpath("folder.q2m/inside"));
+    window->loadFile(file);
+    QX2EditorWidget* view = window->currentEditor();
+    ChangeMap(view, change);
+    EditorTabWidget* tabs = MainWindowProbe::tabs(*window);
+    QCOMPARE(tabs->tabText(0), QString("m.q2m *"));
+    QSettings settings;
+    const QStringList recent = recentEntries();
+
+    bool saved;
+    QString written = file;
+    if (target.isEmpty()) {
+        std::unique_ptr<FileSizeLimit> limit(diskFull ? new FileSizeLimit(16) : nullptr);
+        saved = window->saveTab(0);
+    } else {
+        written = path(target);
+        prompts->fileNames << written;
+        saved = window->saveTabAs(0);
+    }
+    QVERIFY(!saved);
+    QCOMPARE(prompts->shown("critical").size(), 1);
+    const QString shown = prompts->shown("critical")[0];
+    QVERIFY2(shown.startsWith(box.arg(written)), qPrintable(shown));
+    QCOMPARE(FileBytes(file), bytes);
+    QVERIFY(QFileInfo(path("folder.q2m/inside")).isDir());
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList({ "folder.q2m", "m.q2m" }));
+    QCOMPARE(tabs->tabText(0), QString("m.q2m *"));
+    QCOMPARE(view->fileName, file);
+    QVERIFY(!view->undoStack->isClean());
+    QCOMPARE(recentEntries(), recent);
+    QVERIFY(!settings.contains("DialogDir"));
+}
+
+void TestFiles::failedScriptSave()
+{
+    const QString file = path("s.q2g");
+    WriteBytes(file, "game \"G\"\n");
+    window->editScript(file);
+    QX2ScriptEditor* editor = window->currentScriptEditor();
+    editor->insertPlainText("x");
+    prompts->fileNames << path("s.q2g/new.q2g");
+
+    QVERIFY(!window->saveTabAs(0));
+    {
+        FileSizeLimit limit(4);
+        QVERIFY(!window->saveTab(0));
+    }
+    QCOMPARE(prompts->shown("critical"),
+             QStringList({ "Error: Could not open " + path("s.q2g/new.q2g") + " for writing.",
+                           "Error: Failed to write script to " + file + "." }));
+    QCOMPARE(FileBytes(file), QByteArray("game \"G\"\n"));
+    QVERIFY(editor->isModified());
+    QCOMPARE(editor->filename, file);
+    QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), QString("s.q2g *"));
+}
+
+void TestFiles::saveAsMovesTheDocument()
+{
+    const QString oldFile = path("old.q2m");
+    WriteTitledMap(oldFile, "T");
+    const QByteArray oldBytes = FileBytes(oldFile);
+    window->loadFile(oldFile);
+    QX2EditorWidget* view = window->currentEditor();
+    ChangeMap(view, [](qx2::Map& m) { m.title = "changed"; });
+
+    QVERIFY(QDir(dir->path()).mkdir("sub"));
+    const QString newFile = path("sub/n&w.q2m");
+    prompts->fileNames << newFile;
+    window->onSaveAsAction();
+    QCOMPARE(prompts->dialogCaptions, QStringList { "Save Map..." });
+    QCOMPARE(prompts->folders, QStringList { oldFile });
+    QCOMPARE(FileBytes(oldFile), oldBytes);
+    QCOMPARE(view->fileName, newFile);
+    QVERIFY(view->undoStack->isClean());
+    QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), QString("n&w.q2m"));
+    QCOMPARE(QSettings().value("DialogDir").toString(), path("sub"));
+    QCOMPARE(recentEntries().first(), "n&&w.q2m [" + path("sub") + "]");
+
+    // Later saves go to the new file.
+    ChangeMap(view, [](qx2::Map& m) { m.title = "again"; });
+    window->onSaveAction();
+    qx2::Map back;
+    back.title = "again";
+    back.mapData.resize(8, 6);
+    QCOMPARE(FileBytes(newFile), MapBytes(back));
+    QCOMPARE(FileBytes(oldFile), oldBytes);
+    QCOMPARE(prompts->dialogCaptions.size(), 1);
+    QVERIFY(prompts->boxes.isEmpty());
+}
+
+void TestFiles::untitledSaveAsksForName()
+{
+    window->createNewMap();
+    QX2EditorWidget* view = window->currentEditor();
+    ChangeMap(view, [](qx2::Map& m) { m.title = "new"; });
+    EditorTabWidget* tabs = MainWindowProbe::tabs(*window);
+    QCOMPARE(tabs->tabText(0), QString("Untitled Map *"));
+
+    // Cancelled: nothing changes.
+    QSettings().setValue("DialogDir", dir->path());
+    QVERIFY(!window->saveTab(0));
+    QCOMPARE(prompts->dialogCaptions, QStringList { "Save Map..." });
+    QCOMPARE(prompts->folders, QStringList { dir->path() });
+    QCOMPARE(tabs->tabText(0), QString("Untitled Map *"));
+    QVERIFY(view->fileName.isEmpty());
+    QVERIFY(recentEntries().isEmpty());
+
+    window->createNewScript();
+    prompts->fileNames << path("s.q2g");
+    QVERIFY(window->saveTab(1));
+    QCOMPARE(prompts->dialogCaptions.last(), QString("Save Game Script..."));
+    QCOMPARE(tabs->tabText(1), QString("s.q2g"));
+    QVERIFY(FileBytes(path("s.q2g")).startsWith("game \"My QX2 Game\"\n0 flags =\n"));
+}
+
+void TestFiles::scriptText()
+{
+    window->createNewScript();
+    QX2ScriptEditor* editor = window->currentScriptEditor();
+    editor->setPlainText(QString::fromUtf8("game \"Caf\xc3\xa9 \xe2\x82\xac\"\nmap \"a\"\n"));
+    prompts->fileNames << path("s.q2g");
+    QVERIFY(window->saveTab(0));
+    QCOMPARE(FileBytes(path("s.q2g")), QByteArray("game \"Caf\xe9 ?\"\nmap \"a\"\n"));
+    QVERIFY(!editor->isModified());
+    QVERIFY(prompts->boxes.isEmpty());
+}
+
+void TestFiles::scriptWithNulByte()
+{
+    const QString file = path("nul.q2g");
+    WriteBytes(file, QByteArray("game \"G\"\nmap \"a\"\0map \"b\"\n", 26));
+    window->editScript(file);
+    QX2ScriptEditor* editor = window->currentScriptEditor();
+    QCOMPARE(editor->toPlainText(), QString("game \"G\"\nmap \"a\""));
+    QCOMPARE(prompts->boxes.size(), 1);
+    QCOMPARE(prompts->boxes[0].kind, QString("warning"));
+    QVERIFY(prompts->boxes[0].text.contains(file));
+    QVERIFY(prompts->boxes[0].text.contains("will not be saved"));
+    QVERIFY(!editor->isModified());
+}
+
+void TestFiles::unreadableScriptText()
+{
+    window->editScript(path("none.q2g"));
+    QCOMPARE(prompts->shown("critical"),
+             QStringList { "Error opening file: Could not open " + path("none.q2g") + " for reading" });
+    QCOMPARE(MainWindowProbe::tabs(*window)->count(), 0);
+    QVERIFY(recentEntries().isEmpty());
+}
+
+void TestFiles::savingTheDockScriptReloadsIt()
+{
+    WriteTitledMap(path("a.q2m"), "A");
+    WriteTitledMap(path("b.q2m"), "B");
+    const QString file = path("g.q2g");
+    WriteBytes(file, "map \"a.q2m\"\n");
+    window->loadFile(file);
+    auto* list = MainWindowProbe::mapList(*window);
+    QCOMPARE(list->count(), 1);
+
+    window->editScript(file);
+    QX2ScriptEditor* editor = window->currentScriptEditor();
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText("map \"b.q2m\"\n");
+    QCOMPARE(list->count(), 1); // editing alone changes nothing
+    window->onSaveAction();
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(1)->text(), QString("2 - B"));
+    QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), QString("g.q2g"));
+}
+
+void TestFiles::newScriptSelectsTheName()
+{
+    window->createNewScript();
+    QX2ScriptEditor* editor = window->currentScriptEditor();
+    QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), QString("Untitled Script"));
+    QVERIFY(!editor->isModified());
+    QCOMPARE(editor->textCursor().selectedText(), QString("My QX2 Game"));
+    editor->insertPlainText("Mine");
+    QCOMPARE(editor->toPlainText(),
+             QString("game \"Mine\"\n0 flags =\n0 score =\n0 hispeed =\n1 level =\n"));
+}
+
+void TestFiles::recentMenu()
+{
+    WriteTitledMap(path("a.q2m"), "A");
+    WriteTitledMap(path("b&c.q2m"), "B");
+    window->loadFile(path("a.q2m"));
+    window->loadFile(path("b&c.q2m"));
+    window->loadFile(path("gone.q2m"));
+    const QString a = "a.q2m [" + dir->path() + "]";
+    const QString b = "b&&c.q2m [" + dir->path() + "]";
+    QCOMPARE(recentEntries(), QStringList({ b, a }));
+
+    // Opening an open map again moves it up; so does saving.
+    window->loadFile(path("a.q2m"));
+    QCOMPARE(recentEntries(), QStringList({ a, b }));
+    QCOMPARE(MainWindowProbe::tabs(*window)->count(), 2);
+    QVERIFY(window->saveTab(1));
+    QCOMPARE(recentEntries(), QStringList({ b, a }));
+
+    // An entry whose file went away reports it and stays.
+    QFile::remove(path("a.q2m"));
+    window->closeAllTabs();
+    prompts->boxes.clear();
+    QMenu* menu = MainWindowProbe::recentMenu(*window);
+    for (QAction* action : menu->actions()) {
+        if (action->text() == a)
+            action->trigger();
+    }
+    QCOMPARE(prompts->shown("critical"), QStringList { "Error loading map: Could not open " + path("a.q2m") + " for reading." });
+    QCOMPARE(recentEntries(), QStringList({ b, a }));
+
+    for (QAction* action : menu->actions()) {
+        if (action->text() == b)
+            action->trigger();
+    }
+    QCOMPARE(MainWindowProbe::tabs(*window)->tabText(MainWindowProbe::tabs(*window)->currentIndex()),
+             QString("b&c.q2m"));
+
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "Clear List")
+            action->trigger();
+    }
+    QCOMPARE(recentEntries(), QStringList());
+    QCOMPARE(menu->actions().size(), 2);
+    QVERIFY(menu->actions()[0]->isSeparator());
+}
+
+TESSLAR_TEST_MAIN(TestFiles)
+#include "tst_files.moc"
