@@ -51,6 +51,10 @@ void TesslarMain::onTabChanged(int)
 
 void TesslarMain::closeEvent(QCloseEvent* event)
 {
+    if (!confirmStopPlaytest()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }
 
