@@ -157,7 +157,7 @@ private:
 // A fake Steam root, Proton folders and a game folder in one temporary folder.
 class Rig {
 public:
-    Rig()
+    Rig() : m_recordEnv("PLAYTEST_RECORD", record().toLocal8Bit())
     {
         QDir root(m_dir.path());
         root.mkpath(QStringLiteral("steam/steamapps/common"));
@@ -204,14 +204,38 @@ public:
     }
 
     bool ran() const { return QFileInfo::exists(path(QStringLiteral("record/run.json"))); }
-    QJsonObject run() const { return QJsonDocument::fromJson(ReadAll(path(QStringLiteral("record/run.json")))).object(); }
-    QByteArray found(const QString& relative) const { return ReadAll(path(QStringLiteral("record/found/") + relative)); }
+    QJsonObject run() const
+    {
+        return QJsonDocument::fromJson(ReadAll(path(QStringLiteral("record/run.json")))).object();
+    }
+    // A file of the game folder as the launcher found it.
+    QByteArray found(const QString& relative) const
+    {
+        return ReadAll(path(QStringLiteral("record/found/") + relative));
+    }
     void release() const { WriteAll(path(QStringLiteral("record/release")), QByteArray()); }
+
+    // The second release with one Proton, configured.
+    void setUp(bool savesFolder = true)
+    {
+        addGame(QStringLiteral("quibs2.exe"), savesFolder);
+        addProton(QStringLiteral("Proton 7.0"), "1650000000 proton-7.0-3\n");
+        configure();
+    }
+
+    // The game folder after a playtest: only the empty saves folder it made may remain.
+    QStringList leftInGame() const
+    {
+        QStringList entries = Listing(game());
+        entries.removeAll(QStringLiteral("data/saves/"));
+        return entries;
+    }
 
     QString exeName = QStringLiteral("quibs2.exe");
 
 private:
     QTemporaryDir m_dir;
+    ScopedEnv m_recordEnv; // where the launcher records
 };
 
 // A map tab whose map has a title and one edit that is not saved.
@@ -226,6 +250,17 @@ QX2EditorWidget* EditedMapTab(TesslarMain& window, int width = 12, int height = 
     view->beginEdit(TesslarHistory::EditTiles);
     view->putTile(wall, 0, 0, QX2EditorWidget::CombineReplace);
     view->endEdit();
+    return view;
+}
+
+// A map whose cells take more than the packed block's 16-bit length holds.
+QX2EditorWidget* TooLargeMapTab(TesslarMain& window)
+{
+    QX2EditorWidget* view = NewMapTab(window, 120, 120);
+    for (int y = 0; view && y < 120; ++y) {
+        for (int x = 0; x < 120; ++x)
+            view->map->mapData.tileAt(x, y).modifier = 0x12345;
+    }
     return view;
 }
 
@@ -386,13 +421,11 @@ void TestPlaytest::refusesToStart()
     if (breakage != QLatin1String("no map tab"))
         REQUIRE_MAP_TABS();
     Rig rig;
-    rig.addGame(QStringLiteral("quibs2.exe"), true);
-    rig.addProton(QStringLiteral("Proton 7.0"), "1650000000 proton-7.0-3\n");
+    rig.setUp();
     if (breakage == QLatin1String("no Proton"))
         QDir(rig.steam() + QStringLiteral("/steamapps/common/Proton 7.0")).removeRecursively();
     if (breakage == QLatin1String("only Proton 5"))
         WriteAll(rig.steam() + QStringLiteral("/steamapps/common/Proton 7.0/version"), "1650000000 proton-5.13-6\n");
-    rig.configure();
     QSettings settings;
     if (breakage == QLatin1String("no executable set"))
         settings.remove(QLatin1String(TestSettings::Quibs2Exe));
@@ -415,16 +448,11 @@ void TestPlaytest::refusesToStart()
         QDir(rig.steam() + QStringLiteral("/steamapps/compatdata")).removeRecursively();
     if (breakage == QLatin1String("compat data name taken"))
         WriteAll(rig.steam() + QStringLiteral("/steamapps/compatdata/") + SecondId, "a file in the way");
-    ScopedEnv record("PLAYTEST_RECORD", rig.record().toLocal8Bit());
 
     TesslarPrompts prompts;
     auto window = NewWindow(false);
     if (breakage == QLatin1String("map too large to save")) {
-        QX2EditorWidget* view = NewMapTab(*window, 120, 120);
-        for (int y = 0; y < 120; ++y) {
-            for (int x = 0; x < 120; ++x)
-                view->map->mapData.tileAt(x, y).modifier = 0x12345;
-        }
+        QVERIFY(TooLargeMapTab(*window));
     } else if (breakage != QLatin1String("no map tab")) {
         QVERIFY(EditedMapTab(*window));
     }
@@ -454,7 +482,8 @@ void TestPlaytest::startsWithFilesArgumentsAndEnvironment_data()
     QTest::addColumn<bool>("savesFolder");
     QTest::addColumn<bool>("steamApi");
     QTest::addColumn<QByteArray>("appIdFile"); // its content before, or null for none
-    QTest::addColumn<int>("steamFrom");        // 0 the setting, 1 the data location (no setting), 2 the same (a wrong one)
+    // The Steam root: 0 the setting; 1 the data location, with no setting; 2 the same, with a wrong one.
+    QTest::addColumn<int>("steamFrom");
     QTest::addColumn<bool>("relative");        // the game and Proton settings relative to the working folder
     QTest::addColumn<QString>("secondId");     // the stored id of the second release
     QTest::addColumn<QString>("appId");
@@ -534,7 +563,6 @@ void TestPlaytest::startsWithFilesArgumentsAndEnvironment()
         settings.setValue(QLatin1String(TestSettings::ProtonExe),
                           QStringLiteral("steam/steamapps/common/Proton 7.0/proton"));
     }
-    ScopedEnv record("PLAYTEST_RECORD", rig.record().toLocal8Bit());
     ScopedEnv mode("PLAYTEST_MODE", "exit");
 
     TesslarPrompts prompts;
@@ -571,7 +599,8 @@ void TestPlaytest::startsWithFilesArgumentsAndEnvironment()
     QCOMPARE(rig.found(games + QStringLiteral("Tesslar-playtest/playtest.q2g")), PlaytestScript);
     QCOMPARE(rig.found(games + QStringLiteral("Tesslar-playtest/playtest.q2m")), mapBytes);
     QCOMPARE(rig.found(games + QStringLiteral("save.q2l")),
-             savesFolder ? QByteArray("Tesslar-playtest/save.q2s") : QByteArray("data/games/Tesslar-playtest/save.q2s"));
+             savesFolder ? QByteArray("Tesslar-playtest/save.q2s")
+                         : QByteArray("data/games/Tesslar-playtest/save.q2s"));
     QCOMPARE(rig.found(games + QStringLiteral("save.q2l.Tesslar-backup")), QByteArray("the game's own list"));
     const QByteArray scriptFolder = (gameFolder + QStringLiteral("/data/games/Tesslar-playtest")).toLatin1();
     QCOMPARE(rig.found(saves + QStringLiteral("save.q2s")),
@@ -641,7 +670,6 @@ void TestPlaytest::choosesProton()
         QSettings().setValue(QLatin1String(TestSettings::ProtonExe), rig.protonOf(QStringLiteral("Z")));
     else if (!setting.isEmpty())
         QSettings().setValue(QLatin1String(TestSettings::ProtonExe), rig.protonOf(setting));
-    ScopedEnv record("PLAYTEST_RECORD", rig.record().toLocal8Bit());
 
     TesslarPrompts prompts;
     auto window = NewWindow(false);
@@ -677,14 +705,11 @@ void TestPlaytest::cleansUpWhenTheGameEnds()
     QFETCH(bool, savesFolder);
     REQUIRE_MAP_TABS();
     Rig rig;
-    rig.addGame(QStringLiteral("quibs2.exe"), savesFolder);
-    rig.addProton(QStringLiteral("Proton 7.0"), "1650000000 proton-7.0-3\n");
+    rig.setUp(savesFolder);
     if (ownList)
         WriteAll(rig.game() + QStringLiteral("/data/games/save.q2l"), "the game's own list");
     WriteAll(rig.game() + QStringLiteral("/data/games/Other/other.q2g"), "another game");
-    rig.configure();
     const QStringList before = Listing(rig.game());
-    ScopedEnv record("PLAYTEST_RECORD", rig.record().toLocal8Bit());
     ScopedEnv modeEnv("PLAYTEST_MODE", mode);
 
     TesslarPrompts prompts;
@@ -696,19 +721,15 @@ void TestPlaytest::cleansUpWhenTheGameEnds()
     QVERIFY(rig.ran());
     QCOMPARE(prompts.boxes.size(), 0);
     // Only the empty saves folder the playtest made may remain.
-    QStringList after = Listing(rig.game());
-    after.removeAll(QStringLiteral("data/saves/"));
-    QCOMPARE(after, before);
+    QCOMPARE(rig.leftInGame(), before);
 }
 
 void TestPlaytest::cleansUpAfterAFailedStart()
 {
     REQUIRE_MAP_TABS();
     Rig rig;
-    rig.addGame(QStringLiteral("quibs2.exe"), true);
-    rig.addProton(QStringLiteral("Proton 7.0"), "1650000000 proton-7.0-3\n");
+    rig.setUp();
     WriteAll(rig.game() + QStringLiteral("/data/games/save.q2l"), "the game's own list");
-    rig.configure();
     const QStringList before = Listing(rig.game());
     // A python3 that the system cannot run.
     QTemporaryDir bin;
@@ -724,19 +745,14 @@ void TestPlaytest::cleansUpAfterAFailedStart()
     QCOMPARE(prompts.shown(QStringLiteral("critical")),
              QStringList(QStringLiteral("Error starting process: Error starting test process.  Please check your "
                                         "settings and try again")));
-    QStringList after = Listing(rig.game());
-    after.removeAll(QStringLiteral("data/saves/"));
-    QCOMPARE(after, before);
+    QCOMPARE(rig.leftInGame(), before);
 }
 
 void TestPlaytest::secondPlaytestWhileOneRunsWritesNothing()
 {
     REQUIRE_MAP_TABS();
     Rig rig;
-    rig.addGame(QStringLiteral("quibs2.exe"), true);
-    rig.addProton(QStringLiteral("Proton 7.0"), "1650000000 proton-7.0-3\n");
-    rig.configure();
-    ScopedEnv record("PLAYTEST_RECORD", rig.record().toLocal8Bit());
+    rig.setUp();
     ScopedEnv mode("PLAYTEST_MODE", "wait");
 
     TesslarPrompts prompts;
@@ -772,15 +788,13 @@ void TestPlaytest::interruptedPlaytestGivesBackTheSaveList()
 {
     QFETCH(bool, ownList);
     Rig rig;
-    rig.addGame(QStringLiteral("quibs2.exe"), true);
-    rig.addProton(QStringLiteral("Proton 7.0"), "1650000000 proton-7.0-3\n");
+    rig.setUp();
     const QString games = rig.game() + QStringLiteral("/data/games/");
     // What an editor that stopped during a playtest leaves behind.
     WriteAll(games + QStringLiteral("save.q2l"), "Tesslar-playtest/save.q2s");
     if (ownList)
         WriteAll(games + QStringLiteral("save.q2l.Tesslar-backup"), "the game's own list");
     WriteAll(games + QStringLiteral("Tesslar-playtest/playtest.q2g"), "stale");
-    rig.configure();
 
     // The editor gives the list back as it starts.
     TesslarPrompts prompts;
@@ -795,7 +809,6 @@ void TestPlaytest::interruptedPlaytestGivesBackTheSaveList()
         QFile::rename(games + QStringLiteral("save.q2l"), games + QStringLiteral("save.q2l.Tesslar-backup"));
     WriteAll(games + QStringLiteral("save.q2l"), "Tesslar-playtest/save.q2s");
     REQUIRE_MAP_TABS();
-    ScopedEnv record("PLAYTEST_RECORD", rig.record().toLocal8Bit());
     QVERIFY(EditedMapTab(*window));
     window->onTestQuibs2();
     QVERIFY(WaitForEnd(*window));
@@ -812,9 +825,7 @@ void TestPlaytest::linksInPlaceOfThePlaytestFoldersAreNeverFollowed()
 {
     REQUIRE_MAP_TABS();
     Rig rig;
-    rig.addGame(QStringLiteral("quibs2.exe"), true);
-    rig.addProton(QStringLiteral("Proton 7.0"), "1650000000 proton-7.0-3\n");
-    rig.configure();
+    rig.setUp();
     const QString outside = rig.path(QStringLiteral("outside"));
     WriteAll(outside + QStringLiteral("/keep.txt"), "not the editor's");
     WriteAll(outside + QStringLiteral("/sub/keep.txt"), "not the editor's either");
@@ -824,7 +835,6 @@ void TestPlaytest::linksInPlaceOfThePlaytestFoldersAreNeverFollowed()
     QDir().mkpath(rig.game() + QStringLiteral("/data/saves"));
     QVERIFY(QFile::link(outside, games));
     QVERIFY(QFile::link(outside, saves));
-    ScopedEnv record("PLAYTEST_RECORD", rig.record().toLocal8Bit());
     ScopedEnv mode("PLAYTEST_MODE", "wait");
 
     TesslarPrompts prompts;
@@ -852,12 +862,9 @@ void TestPlaytest::closingTheWindowAsksAndStopsTheGame()
 {
     REQUIRE_MAP_TABS();
     Rig rig;
-    rig.addGame(QStringLiteral("quibs2.exe"), true);
-    rig.addProton(QStringLiteral("Proton 7.0"), "1650000000 proton-7.0-3\n");
+    rig.setUp();
     WriteAll(rig.game() + QStringLiteral("/data/games/save.q2l"), "the game's own list");
-    rig.configure();
     const QStringList before = Listing(rig.game());
-    ScopedEnv record("PLAYTEST_RECORD", rig.record().toLocal8Bit());
     ScopedEnv mode("PLAYTEST_MODE", "wait");
 
     TesslarPrompts prompts;
@@ -882,19 +889,14 @@ void TestPlaytest::closingTheWindowAsksAndStopsTheGame()
     // Stopped and cleaned up before the window went, without waiting for the game.
     QVERIFY(!MainWindowProbe::testProcess(*window));
     QVERIFY(!process || process->state() == QProcess::NotRunning);
-    QStringList after = Listing(rig.game());
-    after.removeAll(QStringLiteral("data/saves/"));
-    QCOMPARE(after, before);
+    QCOMPARE(rig.leftInGame(), before);
 }
 
 void TestPlaytest::relaysTheGamesOutput()
 {
     REQUIRE_MAP_TABS();
     Rig rig;
-    rig.addGame(QStringLiteral("quibs2.exe"), true);
-    rig.addProton(QStringLiteral("Proton 7.0"), "1650000000 proton-7.0-3\n");
-    rig.configure();
-    ScopedEnv record("PLAYTEST_RECORD", rig.record().toLocal8Bit());
+    rig.setUp();
     ScopedEnv say("PLAYTEST_SAY", "1");
 
     TesslarPrompts prompts;
@@ -976,11 +978,7 @@ void TestPlaytest::browserTestRefusals()
 
     prompts.boxes.clear();
     Browser browser;
-    QX2EditorWidget* view = NewMapTab(*window, 120, 120);
-    for (int y = 0; y < 120; ++y) {
-        for (int x = 0; x < 120; ++x)
-            view->map->mapData.tileAt(x, y).modifier = 0x12345;
-    }
+    QVERIFY(TooLargeMapTab(*window));
     window->onTestPixa();
     QCOMPARE(prompts.shown(QStringLiteral("critical")).size(), 1);
     QVERIFY2(prompts.shown(QStringLiteral("critical"))[0].startsWith(
