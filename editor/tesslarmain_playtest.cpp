@@ -158,11 +158,11 @@ SteamApp SteamAppFor(const QString& executable)
 QString FindSteamRoot(const QString& configured)
 {
     if (!configured.isEmpty() && QFileInfo(configured).isDir())
-        return QFileInfo(configured).absoluteFilePath();
+        return QDir(configured).absolutePath();
     for (const QString& location : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-        const QFileInfo steam(location + QLatin1String("/Steam"));
-        if (steam.isDir())
-            return steam.absoluteFilePath();
+        const QDir steam(location + QLatin1String("/Steam"));
+        if (steam.exists())
+            return steam.absolutePath();
     }
     return configured;
 }
