@@ -44,7 +44,9 @@ if os.environ.get("PLAYTEST_SAY"):
     print("launcher says hello", flush=True)
     print("launcher complains", file=sys.stderr, flush=True)
 mode = os.environ.get("PLAYTEST_MODE", "exit")
-if mode == "wait":
+if mode == "deaf":
+    os.close(0)
+if mode in ("wait", "deaf"):
     for _ in range(6000):
         if os.path.exists(os.path.join(record, "release")):
             break
@@ -356,6 +358,7 @@ private slots:
     void cleansUpWhenTheGameEnds();
     void cleansUpAfterAFailedStart();
     void secondPlaytestWhileOneRunsWritesNothing();
+    void errorWhileTheGameRunsLeavesItsFiles();
     void interruptedPlaytestGivesBackTheSaveList_data();
     void interruptedPlaytestGivesBackTheSaveList();
     void linksInPlaceOfThePlaytestFoldersAreNeverFollowed();
@@ -771,6 +774,32 @@ void TestPlaytest::secondPlaytestWhileOneRunsWritesNothing()
                                         "Please close the running process before trying to start a new one")));
     QCOMPARE(Listing(rig.game()), during);
     QCOMPARE(MainWindowProbe::testProcess(*window), running);
+
+    rig.release();
+    QVERIFY(WaitForEnd(*window));
+    QVERIFY(!QFileInfo::exists(rig.game() + QStringLiteral("/data/games/Tesslar-playtest")));
+}
+
+void TestPlaytest::errorWhileTheGameRunsLeavesItsFiles()
+{
+    REQUIRE_MAP_TABS();
+    Rig rig;
+    rig.setUp();
+    ScopedEnv mode("PLAYTEST_MODE", "deaf"); // closes its input, then waits
+
+    TesslarPrompts prompts;
+    auto window = NewWindow(false);
+    QVERIFY(EditedMapTab(*window));
+    window->onTestQuibs2();
+    QVERIFY(WaitForRun(*window, rig));
+    QProcess* process = MainWindowProbe::testProcess(*window);
+    QSignalSpy errors(process, &QProcess::errorOccurred);
+    process->write("nobody reads this\n");
+    QVERIFY(errors.wait(60000));
+    QCOMPARE(process->error(), QProcess::WriteError);
+    QCOMPARE(MainWindowProbe::testProcess(*window), process);
+    QVERIFY(QFileInfo::exists(rig.game() + QStringLiteral("/data/games/Tesslar-playtest/playtest.q2m")));
+    QCOMPARE(prompts.boxes.size(), 0);
 
     rig.release();
     QVERIFY(WaitForEnd(*window));
