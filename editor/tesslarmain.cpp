@@ -384,6 +384,7 @@ TesslarMain::TesslarMain(QWidget* parent) : QMainWindow(parent)
     setGameName(QString(), QString());
     onClipboardDataChanged();
     installEventFilter(this);
+    restoreInterruptedPlaytest();
 }
 
 TesslarMain::~TesslarMain() = default;

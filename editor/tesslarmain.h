@@ -313,6 +313,13 @@ public slots:
     void onProcessFinished(int exitCode, QProcess::ExitStatus exitStatus);
 
 private:
+    // Before the window closes: false keeps it open. While a playtest runs
+    // the user is asked; closing anyway stops the game and cleans up.
+    bool confirmStopPlaytest();
+    // At start: puts back a save list that an interrupted playtest left aside.
+    void restoreInterruptedPlaytest();
+    void cleanUpPlaytest();
+
     QProcess* m_testProcess = nullptr;
     QString m_gameFolder;
 

@@ -310,6 +310,12 @@ void TesslarMain::closeEvent(QCloseEvent* event)
         }
     }
 
+    // A running game is stopped, and its files cleaned up, before the window goes.
+    if (!confirmStopPlaytest()) {
+        event->ignore();
+        return;
+    }
+
     closeAllTabs();
     // A playtest that ends later must not reach a window that is gone.
     if (m_testProcess)
