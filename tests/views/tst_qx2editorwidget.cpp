@@ -369,9 +369,16 @@ void TestQX2EditorWidget::undoAtTheBottomStillRefreshes()
     b.edit(EditTiles, [](Map& m) { m.mapData.tileAt(0, 0).type = Tile::Wall; });
     b.widget.undo();
     b.widget.grab();
-    QVERIFY(!b.widget.dirty);
+    // A cell changed behind the view's back shows after the refresh.
+    b.map->mapData.tileAt(3, 3).type = Tile::Water;
     b.widget.undo();
-    QVERIFY(b.widget.dirty);
+    Map* copy = new Map;
+    copy->copyFrom(b.map);
+    QX2EditorWidget fresh;
+    fresh.setTileset(b.tileset.get());
+    fresh.setMap(copy);
+    copy->unref();
+    QVERIFY(b.widget.grab().toImage() == fresh.grab().toImage());
 
     QX2EditorWidget empty;
     empty.undo();
