@@ -191,16 +191,21 @@ void QX2EditorWidget::beginEdit(TesslarHistory::Type type)
 {
     if (pendingEdit) {
         pendingEdit->nest();
+        stepSeen = false;
     } else if (map) {
         // The step before the stack's index ended where this one starts.
         const auto* previous = dynamic_cast<const MapUndoCommand*>(undoStack->command(undoStack->index() - 1));
         pendingEdit = new MapUndoCommand(type, map, previous);
+        // Opened by a press, before the press has handled its cell.
+        stepSeen = heldButton != 0 && currentCell == QPoint(-1, -1);
     }
 }
 
 void QX2EditorWidget::endEdit()
 {
+    const bool seen = stepSeen;
     if (pendingEdit && pendingEdit->leave(map)) {
+        stepSeen = false;
         MapUndoCommand* step = pendingEdit;
         // Cleared before the push: slots of the stack's signals may open
         // steps of their own.
@@ -210,7 +215,8 @@ void QX2EditorWidget::endEdit()
         if (kind == TesslarHistory::EditTiles)
             emit updateCounters();
     }
-    markChangedCells();
+    if (!seen)
+        markChangedCells();
 }
 
 void QX2EditorWidget::cancelEdit()

@@ -202,6 +202,9 @@ private:
     void markChangedCells();
     void updateCells(const QRect& cells);
     qx2::MapData drawnCells;
+    // A drag's own step changes cells only through updateCell; any other
+    // step, or one nested in it, may change the map directly.
+    bool stepSeen = false;
     // The cells the last line or rectangle preview put; the next preview
     // restores only these from backupMap.
     QVector<QPoint> previewCells;

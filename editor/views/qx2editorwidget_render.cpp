@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -125,14 +126,23 @@ void QX2EditorWidget::markChangedCells()
     }
     // One rectangle around every changed cell: repainting more than changed
     // costs little, a region of many scattered cells a lot.
-    QRect changed;
-    for (int y = 0; y < grid.height; ++y) {
-        for (int x = 0; x < grid.width; ++x) {
-            if (!SameLayers(drawnCells.tileAt(x, y), grid.tileAt(x, y)))
-                changed |= QRect(x, y, 1, 1);
+    const int w = grid.width;
+    const int h = grid.height;
+    int left = w, top = h, right = -1, bottom = -1;
+    const qx2::Tile* now = grid.tiles.get();
+    const qx2::Tile* drawn = drawnCells.tiles.get();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x, ++now, ++drawn) {
+            if (SameLayers(*drawn, *now))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
         }
     }
-    updateCells(changed);
+    if (right >= 0)
+        updateCells(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
 // The tile buffer through a painter scaled exactly as a nearest-neighbour

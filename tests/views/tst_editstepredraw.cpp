@@ -75,6 +75,14 @@ void TestEditStepRedraw::sameAsAWholeRedraw_data()
 
     QTest::newRow("end of a stroke") << stroke << 0;
     QTest::newRow("end of a window edit") << windowEdit << 0;
+    QTest::newRow("window edit inside a stroke")
+        << Steps([=](DrawingWidget& d) {
+               d.press(QPoint(1, 1));
+               windowEdit(d);
+               d.move(QPoint(2, 1));
+               d.release(QPoint(2, 1));
+           })
+        << 0;
     QTest::newRow("undo of a stroke") << Steps([=](DrawingWidget& d) { stroke(d); undo(d); }) << 0;
     QTest::newRow("redo of a stroke")
         << Steps([=](DrawingWidget& d) { stroke(d); undo(d); Shown(d.widget); redo(d); }) << 0;
