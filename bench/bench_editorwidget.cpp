@@ -5,20 +5,13 @@
 // and after the run one line per size gives step time / reference step.
 // The undo steps have a benchmark of their own (bench_undo).
 
-#include "../tests/views/indexcodedtileset.h"
-
-#include "map.h"
-#include "qx2editorwidget.h"
-
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QScrollArea>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include "ratioreporter.h"
+#include "viewbench.h"
 
 namespace {
 
@@ -35,15 +28,9 @@ void PencilStep(benchmark::State& state, QX2ETileset* tileset, int side, int zoo
 {
     auto* map = new qx2::Map;
     map->mapData.resize(uint8_t(side), uint8_t(side));
-    QScrollArea area;
-    area.resize(800, 600);
-    auto* widget = new QX2EditorWidget;
-    widget->setTileset(tileset);
-    widget->setMap(map);
-    map->unref();
+    MapTab tab(tileset, map);
+    QX2EditorWidget* widget = tab.widget;
     widget->setZoom(zoom);
-    area.setWidget(widget);
-    area.show();
     QCoreApplication::processEvents();
 
     qx2::Tile tiles[2];
@@ -67,15 +54,10 @@ void PencilStep(benchmark::State& state, QX2ETileset* tileset, int side, int zoo
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto coded = fixture::IndexCodedTileset(TileSize);
-    QX2ETileset* tileset = coded.get();
-    if (!tileset) {
-        std::fprintf(stderr, "cannot build the test tileset\n");
+    ViewBench bench(argc, argv, TileSize);
+    QX2ETileset* tileset = bench.tileset.get();
+    if (!tileset)
         return 1;
-    }
 
     for (int zoom : Zooms) {
         for (int side : Sides) {

@@ -10,14 +10,10 @@
 #include "../tests/views/editorwidgetfixture.h"
 
 #include "bufferstream.h"
-#include "map.h"
-#include "qx2editorwidget.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QUndoStack>
 
 #include <cstdio>
@@ -25,6 +21,7 @@
 #include <string>
 #include <vector>
 #include "ratioreporter.h"
+#include "viewbench.h"
 
 using fixture::Layer;
 using qx2::Tile;
@@ -76,20 +73,9 @@ std::string Name(const char* what, int side)
     return std::string(what) + "/" + std::to_string(side) + "x" + std::to_string(side);
 }
 
-// A widget on a furnished map in a shown scroll area, as in a map tab.
-struct Tab {
-    explicit Tab(QX2ETileset* tileset, int side)
-    {
-        qx2::Map* map = FurnishedMap(side);
-        widget = new QX2EditorWidget;
-        widget->setTileset(tileset);
-        widget->setMap(map);
-        map->unref();
-        area.resize(800, 600);
-        area.setWidget(widget);
-        area.show();
-        QCoreApplication::processEvents();
-    }
+// A map tab on a furnished map, driven by mouse events.
+struct Tab : MapTab {
+    Tab(QX2ETileset* tileset, int side) : MapTab(tileset, FurnishedMap(side)) { }
 
     void send(QEvent::Type type, const QPoint& cell, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
@@ -109,30 +95,25 @@ struct Tab {
         }
     }
 
+    // Untimed: an empty history, and a tile that changes what the last
+    // round drew.
+    void startRound(int round)
+    {
+        widget->undoStack->clear();
+        widget->setLeftTile(Layer(round % 2 ? Tile::Ice : Tile::Gravel));
+    }
+
+    // Untimed: a new round and a 20-cell stroke, not yet released.
+    void openStroke(int round)
+    {
+        startRound(round);
+        dragTo(stroke, false);
+    }
+
     void release(const QPoint& cell) { send(QEvent::MouseButtonRelease, cell, Qt::LeftButton, Qt::NoButton); }
 
-    QScrollArea area;
-    QX2EditorWidget* widget;
+    const std::vector<QPoint> stroke = WindingPath(StrokeCells);
 };
-
-// Rows of 20 cells in alternating directions from (1, 1): inside the
-// visible corner of the smallest map.
-std::vector<QPoint> Winding(int cells)
-{
-    std::vector<QPoint> path;
-    for (int i = 0; i < cells; ++i) {
-        const int row = i / 20;
-        const int column = row % 2 ? 19 - i % 20 : i % 20;
-        path.emplace_back(column + 1, row + 1);
-    }
-    return path;
-}
-
-// Each round draws with the other tile, so every stroke changes its cells.
-void SetTile(QX2EditorWidget* widget, int round)
-{
-    widget->setLeftTile(Layer(round % 2 ? Tile::Ice : Tile::Gravel));
-}
 
 void WriteRead(benchmark::State& state, int side)
 {
@@ -155,9 +136,9 @@ void EndEdit(benchmark::State& state, QX2ETileset* tileset, int side)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        tab.widget->undoStack->clear();
+        tab.startRound(round++);
         tab.widget->beginEdit(TesslarHistory::EditTiles);
-        tab.widget->putTile(Layer(round++ % 2 ? Tile::Ice : Tile::Gravel), 2, 2, QX2EditorWidget::CombineSmart);
+        tab.widget->putTile(tab.widget->leftTile, 2, 2, QX2EditorWidget::CombineSmart);
         state.ResumeTiming();
         tab.widget->endEdit();
     }
@@ -167,14 +148,11 @@ void EndEdit(benchmark::State& state, QX2ETileset* tileset, int side)
 void Undo(benchmark::State& state, QX2ETileset* tileset, int side, bool repaint)
 {
     Tab tab(tileset, side);
-    const std::vector<QPoint> stroke = Winding(StrokeCells);
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        tab.widget->undoStack->clear();
-        SetTile(tab.widget, round++);
-        tab.dragTo(stroke, false);
-        tab.release(stroke.back());
+        tab.openStroke(round++);
+        tab.release(tab.stroke.back());
         QCoreApplication::processEvents();
         state.ResumeTiming();
         tab.widget->undo();
@@ -187,16 +165,13 @@ void Undo(benchmark::State& state, QX2ETileset* tileset, int side, bool repaint)
 void StrokeEnd(benchmark::State& state, QX2ETileset* tileset, int side)
 {
     Tab tab(tileset, side);
-    const std::vector<QPoint> stroke = Winding(StrokeCells);
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        tab.widget->undoStack->clear();
-        SetTile(tab.widget, round++);
-        tab.dragTo(stroke, false);
+        tab.openStroke(round++);
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        tab.release(stroke.back());
+        tab.release(tab.stroke.back());
         QCoreApplication::processEvents();
     }
 }
@@ -206,12 +181,11 @@ void LineDrag(benchmark::State& state, QX2ETileset* tileset, int side)
 {
     Tab tab(tileset, side);
     tab.widget->setDrawMode(QX2EditorWidget::DrawLine);
-    const std::vector<QPoint> path = Winding(LineCells);
+    const std::vector<QPoint> path = WindingPath(LineCells);
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        tab.widget->undoStack->clear();
-        SetTile(tab.widget, round++);
+        tab.startRound(round++);
         QCoreApplication::processEvents();
         state.ResumeTiming();
         tab.dragTo(path, true);
@@ -275,15 +249,10 @@ void PrintRatio(const RatioReporter& reporter, const std::string& measured, cons
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto coded = fixture::IndexCodedTileset(TileSize);
-    QX2ETileset* tileset = coded.get();
-    if (!tileset) {
-        std::fprintf(stderr, "cannot build the test tileset\n");
+    ViewBench bench(argc, argv, TileSize);
+    QX2ETileset* tileset = bench.tileset.get();
+    if (!tileset)
         return 1;
-    }
 
     for (int side : { 100, 255 }) {
         benchmark::RegisterBenchmark(Name("writeRead", side).c_str(), WriteRead, side)->Unit(benchmark::kMicrosecond);
