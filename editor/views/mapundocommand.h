@@ -34,9 +34,9 @@ public:
     // cancelled.
     bool leave(qx2::Map* map);
 
+private:
     class Snapshot;
 
-private:
     int nestCount;
     TesslarHistory::Type historyType;
     qx2::MapRef liveMap;
