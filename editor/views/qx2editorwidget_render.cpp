@@ -50,7 +50,7 @@ void QX2EditorWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     // Only the exposed part is drawn: at a high zoom the map is far larger
     // than what the scroll area shows.
-    painter.setClipRect(event->rect());
+    painter.setClipRegion(event->region());
     renderTo(painter);
 }
 
