@@ -4,7 +4,6 @@
 // and a 200-cell path-maker drag against a pencil drag over the same
 // cells, both through mouse events from press to release.
 
-#include "indexcodedtileset.h"
 #include "map.h"
 #include "qx2editorwidget.h"
 
@@ -12,7 +11,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QUndoStack>
 
 #include <cstdio>
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 #include "ratioreporter.h"
+#include "viewbench.h"
 
 namespace {
 
@@ -31,24 +30,16 @@ std::string FillName(int side)
     return "floodFill/" + std::to_string(side) + "x" + std::to_string(side);
 }
 
-// A widget in a shown scroll area, as in a map tab.
-struct Tab {
-    Tab(QX2ETileset* tileset, int side)
+// A map tab on a map of plain floors.
+struct Tab : MapTab {
+    Tab(QX2ETileset* tileset, int side) : MapTab(tileset, FloorMap(side)) { }
+
+    static qx2::Map* FloorMap(int side)
     {
         auto* map = new qx2::Map;
         map->mapData.resize(uint8_t(side), uint8_t(side));
-        widget = new QX2EditorWidget;
-        widget->setTileset(tileset);
-        widget->setMap(map);
-        map->unref();
-        area.resize(800, 600);
-        area.setWidget(widget);
-        area.show();
-        QCoreApplication::processEvents();
+        return map;
     }
-
-    QScrollArea area;
-    QX2EditorWidget* widget;
 };
 
 void FloodFill(benchmark::State& state, QX2ETileset* tileset, int side)
@@ -71,18 +62,6 @@ void FloodFill(benchmark::State& state, QX2ETileset* tileset, int side)
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 
-// A winding path of 200 cells: rows of 20 in alternating directions.
-std::vector<QPoint> Path()
-{
-    std::vector<QPoint> cells;
-    for (int i = 0; i < PathCells; ++i) {
-        const int row = i / 20;
-        const int column = row % 2 ? 19 - i % 20 : i % 20;
-        cells.emplace_back(column + 1, row + 1);
-    }
-    return cells;
-}
-
 void Send(QWidget* widget, QEvent::Type type, const QPoint& cell, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     const QPoint pos(cell.x() * TileSize + TileSize / 2, cell.y() * TileSize + TileSize / 2);
@@ -97,7 +76,7 @@ void Drag(benchmark::State& state, QX2ETileset* tileset, QX2EditorWidget::DrawMo
     qx2::Tile tiles[2];
     tiles[0].type = qx2::Tile::ForceN;
     tiles[1].type = qx2::Tile::Ice;
-    const std::vector<QPoint> path = Path();
+    const std::vector<QPoint> path = WindingPath(PathCells);
     int round = 0;
     for (auto _ : state) {
         tab.widget->setLeftTile(tiles[round % 2]);
@@ -118,15 +97,10 @@ void Drag(benchmark::State& state, QX2ETileset* tileset, QX2EditorWidget::DrawMo
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto coded = fixture::IndexCodedTileset(TileSize);
-    QX2ETileset* tileset = coded.get();
-    if (!tileset) {
-        std::fprintf(stderr, "cannot build the test tileset\n");
+    ViewBench bench(argc, argv, TileSize);
+    QX2ETileset* tileset = bench.tileset.get();
+    if (!tileset)
         return 1;
-    }
 
     for (int side : { 100, 255 })
         benchmark::RegisterBenchmark(FillName(side).c_str(), FloodFill, tileset, side)->Unit(benchmark::kMillisecond);

@@ -3,23 +3,15 @@
 // in a scroll area the size of a map tab. Maps of 32, 100 and 255 cells a
 // side at zoom 1 and 4; the 32 x 32 map at the same zoom is the reference,
 // and after the run one line per size gives step time / reference step.
-// Then the memory the undo stack holds per edit step on a 100 x 100 map.
-
-#include "indexcodedtileset.h"
-#include "map.h"
-#include "qx2editorwidget.h"
+// The undo steps have a benchmark of their own (bench_undo).
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QScrollArea>
-#include <QUndoStack>
 
 #include <cstdio>
-#include <malloc.h>
-#include <memory>
 #include <string>
 #include "ratioreporter.h"
+#include "viewbench.h"
 
 namespace {
 
@@ -36,15 +28,9 @@ void PencilStep(benchmark::State& state, QX2ETileset* tileset, int side, int zoo
 {
     auto* map = new qx2::Map;
     map->mapData.resize(uint8_t(side), uint8_t(side));
-    QScrollArea area;
-    area.resize(800, 600);
-    auto* widget = new QX2EditorWidget;
-    widget->setTileset(tileset);
-    widget->setMap(map);
-    map->unref();
+    MapTab tab(tileset, map);
+    QX2EditorWidget* widget = tab.widget;
     widget->setZoom(zoom);
-    area.setWidget(widget);
-    area.show();
     QCoreApplication::processEvents();
 
     qx2::Tile tiles[2];
@@ -64,49 +50,14 @@ void PencilStep(benchmark::State& state, QX2ETileset* tileset, int side, int zoo
     state.counters["cells"] = double(side) * side;
 }
 
-size_t HeapInUse()
-{
-    return mallinfo2().uordblks;
-}
-
-// Each step: open, change one cell, close; the stack keeps every step.
-void UndoMemory(QX2ETileset* tileset)
-{
-    constexpr int Side = 100;
-    constexpr int Steps = 50;
-    auto* map = new qx2::Map;
-    map->mapData.resize(Side, Side);
-    auto widget = std::make_unique<QX2EditorWidget>();
-    widget->setTileset(tileset);
-    widget->setMap(map);
-    map->unref();
-    qx2::Tile wall;
-    wall.type = qx2::Tile::Wall;
-
-    const size_t before = HeapInUse();
-    for (int i = 0; i < Steps; ++i) {
-        widget->beginEdit(TesslarHistory::EditTiles);
-        widget->putTile(wall, i % Side, i / Side, QX2EditorWidget::CombineSmart);
-        widget->endEdit();
-    }
-    const size_t after = HeapInUse();
-    std::printf("undo stack on a %dx%d map: %.0f bytes per step (%d steps)\n", Side, Side,
-                double(after - before) / Steps, widget->undoStack->count());
-}
-
 }
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto coded = fixture::IndexCodedTileset(TileSize);
-    QX2ETileset* tileset = coded.get();
-    if (!tileset) {
-        std::fprintf(stderr, "cannot build the test tileset\n");
+    ViewBench bench(argc, argv, TileSize);
+    QX2ETileset* tileset = bench.tileset.get();
+    if (!tileset)
         return 1;
-    }
 
     for (int zoom : Zooms) {
         for (int side : Sides) {
@@ -127,6 +78,5 @@ int main(int argc, char** argv)
                 std::printf("zoom %d: %dx%d / 32x32 %.2f\n", zoom, side, side, measured / reference);
         }
     }
-    UndoMemory(tileset);
     return 0;
 }

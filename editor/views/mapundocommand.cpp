@@ -1,6 +1,13 @@
 #include "mapundocommand.h"
 
-#include "map.h"
+#include "bufferstream.h"
+#include "errors.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+using qx2::Tile;
 
 namespace {
 
@@ -30,42 +37,131 @@ bool SameTextFields(const qx2::Map& a, const qx2::Map& b)
         && a.note == b.note && a.option.timeLimit == b.option.timeLimit;
 }
 
+// Whether reading the map's file gives this very map back: the file keeps
+// a layer's direction and flags only for the types that have them, and one
+// byte each of the viewport and the blob pattern.
+bool FileKeepsEverything(const qx2::Map& map)
+{
+    const auto fitsByte = [](int value) { return value >= 0 && value <= 0xFF; };
+    if (!fitsByte(map.option.view) || !fitsByte(map.option.blobPattern))
+        return false;
+    const qx2::MapData& grid = map.mapData;
+    const size_t cells = size_t(grid.width) * size_t(grid.height);
+    if (!grid.tiles)
+        return cells == 0;
+    for (size_t i = 0; i < cells; ++i) {
+        for (const Tile* t = &grid.tiles[i]; t; t = t->below()) {
+            if (t->direction != 0 && !Tile::haveDirection(t->type))
+                return false;
+            if (t->tileFlags != 0 && t->type != Tile::PanelCanopy && t->type != Tile::DirectionalBlock)
+                return false;
+        }
+    }
+    return true;
 }
 
-MapUndoCommand::MapUndoCommand(TesslarHistory::Type type, qx2::Map* map)
+bool SameFields(const std::vector<qx2::Map::UnknownField>& a, const std::vector<qx2::Map::UnknownField>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].tag != b[i].tag || a[i].data != b[i].data)
+            return false;
+    }
+    return true;
+}
+
+}
+
+// One state of a map: the bytes of its file, or a copy of it where the file
+// cannot hold it (cells beyond what a packed field holds, a stack too deep).
+class MapUndoCommand::Snapshot {
+public:
+    explicit Snapshot(qx2::Map& map)
+    {
+        if (FileKeepsEverything(map) && pack(map))
+            return;
+        copy = qx2::MapRef::Adopt(new qx2::Map);
+        copy->copyFrom(&map);
+    }
+
+    void restoreInto(qx2::Map& map) const
+    {
+        if (copy) {
+            map.copyFrom(copy.get());
+            return;
+        }
+        // Reading fills only the fields the file has: start from a new map.
+        const qx2::Map blank;
+        map.copyFrom(&blank);
+        qxl::BufferStream stream;
+        stream.setFrom(file.data(), file.size());
+        map.read(&stream);
+        map.unknownFields = unknownFields;
+    }
+
+    bool operator==(const Snapshot& other) const
+    {
+        return !copy && !other.copy && file == other.file && SameFields(unknownFields, other.unknownFields);
+    }
+
+private:
+    bool pack(qx2::Map& map)
+    {
+        // The fields this program does not know are kept beside the bytes:
+        // reading them back would warn about each, as reading a file does.
+        std::vector<qx2::Map::UnknownField> aside;
+        aside.swap(map.unknownFields);
+        qxl::BufferStream stream;
+        try {
+            map.write(&stream);
+        } catch (const qxl::RuntimeError&) {
+            aside.swap(map.unknownFields);
+            return false;
+        } catch (...) {
+            aside.swap(map.unknownFields);
+            throw;
+        }
+        aside.swap(map.unknownFields);
+        file.assign(stream.data, stream.data + stream.length);
+        unknownFields = map.unknownFields;
+        return true;
+    }
+
+    std::vector<uint8_t> file;
+    std::vector<qx2::Map::UnknownField> unknownFields;
+    qx2::MapRef copy;
+};
+
+MapUndoCommand::MapUndoCommand(TesslarHistory::Type type, qx2::Map* map, const MapUndoCommand* previous)
     : nestCount(1)
     , historyType(type)
     , liveMap(map)
-    , before(new qx2::Map)
-    , after(nullptr)
+    , before(std::make_shared<const Snapshot>(*map))
 {
-    liveMap->ref();
-    try {
-        before->copyFrom(liveMap);
-    } catch (...) {
-        before->unref();
-        liveMap->unref();
-        throw;
-    }
+    if (!previous || previous->liveMap.get() != map)
+        return;
+    if (!previous->after)
+        previous->after = before;
+    else if (*previous->after == *before)
+        before = previous->after;
 }
 
-MapUndoCommand::~MapUndoCommand()
-{
-    before->unref();
-    if (after)
-        after->unref();
-    liveMap->unref();
-}
+MapUndoCommand::~MapUndoCommand() = default;
 
 void MapUndoCommand::undo()
 {
-    liveMap->copyFrom(before);
+    if (!after)
+        after = std::make_shared<const Snapshot>(*liveMap);
+    before->restoreInto(*liveMap);
 }
 
 void MapUndoCommand::redo()
 {
+    // Without an after-state the live map is still in it: the stack redoes
+    // a step as it is pushed.
     if (after)
-        liveMap->copyFrom(after);
+        after->restoreInto(*liveMap);
 }
 
 int MapUndoCommand::id() const
@@ -77,18 +173,8 @@ bool MapUndoCommand::leave(qx2::Map* map)
 {
     if (nestCount-- != 1)
         return false;
-    if (!map)
-        return true;
-    auto* snapshot = new qx2::Map;
-    try {
-        snapshot->copyFrom(map);
-    } catch (...) {
-        snapshot->unref();
-        throw;
-    }
-    if (after)
-        after->unref();
-    after = snapshot;
+    if (map && map != liveMap.get())
+        after = std::make_shared<const Snapshot>(*map);
     return true;
 }
 
@@ -97,11 +183,15 @@ bool MapUndoCommand::mergeWith(const QUndoCommand* other)
     if (other->id() != id() || !KindMerges(historyType))
         return false;
     const auto* newer = dynamic_cast<const MapUndoCommand*>(other);
-    if (!newer || !newer->after || !after)
+    if (!newer || newer->liveMap.get() != liveMap.get())
         return false;
 
-    after->copyFrom(newer->after);
-    if (SameTextFields(*before, *after))
+    after = newer->after;
+    // The stack merges right after redoing the newer step, so the live map
+    // is where the merged step ends.
+    qx2::Map start;
+    before->restoreInto(start);
+    if (SameTextFields(start, *liveMap))
         setObsolete(true);
     return true;
 }

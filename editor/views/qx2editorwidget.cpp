@@ -189,15 +189,23 @@ void QX2EditorWidget::syncToMapSize()
 
 void QX2EditorWidget::beginEdit(TesslarHistory::Type type)
 {
-    if (pendingEdit)
+    if (pendingEdit) {
         pendingEdit->nest();
-    else if (map)
-        pendingEdit = new MapUndoCommand(type, map);
+        stepSeen = false;
+    } else if (map) {
+        // The step before the stack's index ended where this one starts.
+        const auto* previous = dynamic_cast<const MapUndoCommand*>(undoStack->command(undoStack->index() - 1));
+        pendingEdit = new MapUndoCommand(type, map, previous);
+        // Opened by a press, before the press has handled its cell.
+        stepSeen = heldButton != 0 && currentCell == QPoint(-1, -1);
+    }
 }
 
 void QX2EditorWidget::endEdit()
 {
+    const bool seen = stepSeen;
     if (pendingEdit && pendingEdit->leave(map)) {
+        stepSeen = false;
         MapUndoCommand* step = pendingEdit;
         // Cleared before the push: slots of the stack's signals may open
         // steps of their own.
@@ -207,8 +215,8 @@ void QX2EditorWidget::endEdit()
         if (kind == TesslarHistory::EditTiles)
             emit updateCounters();
     }
-    dirty = true;
-    update();
+    if (!seen)
+        markChangedCells();
 }
 
 void QX2EditorWidget::cancelEdit()
@@ -249,8 +257,7 @@ void QX2EditorWidget::updateForUndoCommand(const QUndoCommand* command)
     // Not only EditResize steps change the size: a resize may be nested in
     // a step of another kind.
     syncToMapSize();
-    dirty = true;
-    update();
+    markChangedCells();
 }
 
 void QX2EditorWidget::setZoom(double factor)
@@ -305,9 +312,17 @@ void QX2EditorWidget::setDrawMode(DrawMode mode)
 
 void QX2EditorWidget::updateCell(int x, int y)
 {
-    if (!map || x < 0 || y < 0 || x >= map->mapData.width || y >= map->mapData.height)
+    updateCells(QRect(x, y, 1, 1));
+}
+
+void QX2EditorWidget::updateCells(const QRect& cells)
+{
+    if (!map)
         return;
-    dirtyCells |= QRect(x, y, 1, 1);
+    const QRect inside = cells.intersected(QRect(0, 0, map->mapData.width, map->mapData.height));
+    if (inside.isEmpty())
+        return;
+    dirtyCells |= inside;
     // Any cell may change the path of any monster.
     if (paintFlags & ShowMonsterPaths) {
         update();
@@ -315,7 +330,8 @@ void QX2EditorWidget::updateCell(int x, int y)
     }
     // Nearest-neighbour scaling may put a cell's edge one pixel either side
     // of its computed position.
-    update(QRect(QPoint(toScreen(x) - 1, toScreen(y) - 1), QPoint(toScreen(x + 1), toScreen(y + 1))));
+    update(QRect(QPoint(toScreen(inside.left()) - 1, toScreen(inside.top()) - 1),
+                 QPoint(toScreen(inside.right() + 1), toScreen(inside.bottom() + 1))));
 }
 
 void QX2EditorWidget::setPlainToolTip(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapdata.h"
 #include "tesslarhistory.h"
 #include "tile.h"
 
@@ -10,6 +11,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 class MapUndoCommand;
@@ -201,4 +203,17 @@ private:
     // its press opened, whatever is switched meanwhile.
     DrawMode dragMode = DrawPencil;
     MapUndoCommand* dragEdit = nullptr;
+
+    // Redrawing only what changed. drawnCells is the grid as tileBuffer
+    // shows it; after a change the view did not make cell by cell (the end
+    // of a step, an undo, a redo) the cells that differ from it are redrawn.
+    void markChangedCells();
+    void updateCells(const QRect& cells);
+    qx2::MapData drawnCells;
+    // A drag's own step changes cells only through updateCell; any other
+    // step, or one nested in it, may change the map directly.
+    bool stepSeen = false;
+    // The cells the last line or rectangle preview put; the next preview
+    // restores only these from backupMap.
+    QVector<QPoint> previewCells;
 };

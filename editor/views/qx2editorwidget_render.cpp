@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -27,6 +28,19 @@ const QColor HilightColour(255, 0, 0, 255);
 constexpr int NoStep = 0x1C;
 constexpr int LastStep = qx2::MoveDestroyed | qx2::MoveTeleport;
 
+// Whether two stacks draw alike: the same layers, as many of them.
+bool SameLayers(const qx2::Tile& a, const qx2::Tile& b)
+{
+    const qx2::Tile* p = &a;
+    const qx2::Tile* q = &b;
+    for (; p && q; p = p->below(), q = q->below()) {
+        if (p->type != q->type || p->direction != q->direction || p->tileFlags != q->tileFlags
+            || p->modifier != q->modifier)
+            return false;
+    }
+    return !p && !q;
+}
+
 }
 
 void QX2EditorWidget::paintEvent(QPaintEvent* event)
@@ -36,7 +50,7 @@ void QX2EditorWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     // Only the exposed part is drawn: at a high zoom the map is far larger
     // than what the scroll area shows.
-    painter.setClipRect(event->rect());
+    painter.setClipRegion(event->region());
     renderTo(painter);
 }
 
@@ -62,6 +76,7 @@ void QX2EditorWidget::renderTileBuffer()
         return;
     QPainter painter(&tileBuffer);
     drawCells(painter, QRect(0, 0, map->mapData.width, map->mapData.height), QPoint());
+    drawnCells = map->mapData;
     dirtyCells = QRect();
 }
 
@@ -73,17 +88,61 @@ void QX2EditorWidget::updateTileBuffer()
         dirtyCells = QRect();
         return;
     }
-    if (dirty) {
+    const qx2::MapData& grid = map->mapData;
+    if (dirty || drawnCells.width != grid.width || drawnCells.height != grid.height) {
         renderTileBuffer();
         dirty = false;
         return;
     }
-    const QRect cells = dirtyCells.intersected(QRect(0, 0, map->mapData.width, map->mapData.height));
+    const QRect cells = dirtyCells.intersected(QRect(0, 0, grid.width, grid.height));
     dirtyCells = QRect();
     if (cells.isEmpty())
         return;
+    // The rectangle bounds what changed; only the cells in it that differ
+    // from the picture are drawn again.
     QPainter painter(&tileBuffer);
-    drawCells(painter, cells, QPoint());
+    for (int y = cells.top(); y <= cells.bottom(); ++y) {
+        for (int x = cells.left(); x <= cells.right(); ++x) {
+            qx2::Tile& drawn = drawnCells.tileAt(x, y);
+            const qx2::Tile& now = grid.tileAt(x, y);
+            if (SameLayers(drawn, now))
+                continue;
+            drawCells(painter, QRect(x, y, 1, 1), QPoint());
+            drawn = now;
+        }
+    }
+}
+
+void QX2EditorWidget::markChangedCells()
+{
+    if (!map)
+        return;
+    const qx2::MapData& grid = map->mapData;
+    if (dirty || tileBuffer.isNull() || !grid.tiles || drawnCells.width != grid.width
+        || drawnCells.height != grid.height) {
+        dirty = true;
+        update();
+        return;
+    }
+    // One rectangle around every changed cell: repainting more than changed
+    // costs little, a region of many scattered cells a lot.
+    const int w = grid.width;
+    const int h = grid.height;
+    int left = w, top = h, right = -1, bottom = -1;
+    const qx2::Tile* now = grid.tiles.get();
+    const qx2::Tile* drawn = drawnCells.tiles.get();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x, ++now, ++drawn) {
+            if (SameLayers(*drawn, *now))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    if (right >= 0)
+        updateCells(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
 // The tile buffer through a painter scaled exactly as a nearest-neighbour

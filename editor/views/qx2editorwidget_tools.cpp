@@ -212,20 +212,38 @@ void QX2EditorWidget::pencilStep(const QPoint& from, const QPoint& to, const Til
 
 void QX2EditorWidget::drawShape(const QPoint& cell, const Tile& tile, CombineMode mode)
 {
-    map->copyFrom(backupMap);
-    if (inMap(origin)) {
-        QVector<QPoint> cells;
-        if (dragMode == DrawLine)
-            cells = DrawShapes::Line(origin, cell);
-        else if (dragMode == DrawRect)
-            cells = DrawShapes::Rectangle(origin, cell);
-        else
-            cells = DrawShapes::FilledRectangle(origin, cell);
-        for (const QPoint& p : cells)
-            placeTile(tile, p.x(), p.y(), mode);
+    // Back to the map at the press: since then only the cells of the last
+    // preview changed, and the notes, whose clue sections follow the clue
+    // tiles placed and removed. Cells listed by an earlier drag are as at
+    // the press, so restoring them changes nothing.
+    const qx2::MapData& start = backupMap->mapData;
+    if (start.width != map->mapData.width || start.height != map->mapData.height) {
+        map->copyFrom(backupMap);
+        dirty = true;
+        update();
+    } else {
+        for (const QPoint& p : qAsConst(previewCells)) {
+            if (!inMap(p))
+                continue;
+            map->mapData.tileAt(p.x(), p.y()) = start.tileAt(p.x(), p.y());
+            updateCell(p.x(), p.y());
+        }
+        if (map->note != backupMap->note)
+            map->note = backupMap->note;
     }
-    dirty = true;
-    update();
+    previewCells.clear();
+    if (!inMap(origin))
+        return;
+    if (dragMode == DrawLine)
+        previewCells = DrawShapes::Line(origin, cell);
+    else if (dragMode == DrawRect)
+        previewCells = DrawShapes::Rectangle(origin, cell);
+    else
+        previewCells = DrawShapes::FilledRectangle(origin, cell);
+    for (const QPoint& p : qAsConst(previewCells)) {
+        placeTile(tile, p.x(), p.y(), mode);
+        updateCell(p.x(), p.y());
+    }
 }
 
 void QX2EditorWidget::selectionStep(const QPoint& cell)

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 using fixture::FloorMap;
+using fixture::Layer;
 using fixture::SameMap;
 using qx2::Map;
 using qx2::Tile;
@@ -33,6 +34,31 @@ void Change(Map& map, Type kind, int n)
     }
 }
 
+// Maps whose file cannot hold them exactly.
+enum Unpackable { CellsBeyondAField, StackTooDeep, DirectionNotKept };
+
+void MakeUnpackable(Map& map, Unpackable how)
+{
+    switch (how) {
+    case CellsBeyondAField:
+        // Four bytes a cell, far beyond the 65535 of a packed field.
+        map.mapData.resize(200, 200);
+        for (int i = 0; i < 200 * 200; ++i)
+            map.mapData.tiles[i].modifier = 0x100 + uint32_t(i % 7);
+        break;
+    case StackTooDeep: {
+        Tile stack = Layer(Tile::Floor);
+        for (int depth = 0; depth < Tile::MaxStackDepth; ++depth)
+            stack = Layer(Tile::RedKey, stack);
+        map.mapData.tileAt(1, 1) = stack;
+        break;
+    }
+    case DirectionNotKept:
+        map.mapData.tileAt(0, 1).direction = Tile::West;
+        break;
+    }
+}
+
 void PushStep(QUndoStack& stack, Map* map, Type kind, int n)
 {
     auto* command = new MapUndoCommand(kind, map);
@@ -57,6 +83,8 @@ private slots:
     void mergedStepUndoesToTheFirstValue();
     void stepBackToStartIsObsolete();
     void obsoleteComparesOnlyTheMergingFields();
+    void unpackableMapUndoesExactly_data();
+    void unpackableMapUndoesExactly();
 };
 
 void TestMapUndoCommand::holdsOneReference()
@@ -236,6 +264,52 @@ void TestMapUndoCommand::obsoleteComparesOnlyTheMergingFields()
     stack.push(command);
     QCOMPARE(stack.count(), 0);
     QCOMPARE(int(map->mapData.tileAt(0, 0).type), int(Tile::Wall));
+    map->unref();
+}
+
+void TestMapUndoCommand::unpackableMapUndoesExactly_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<bool>("before");
+    QTest::newRow("cells beyond a field, before") << int(CellsBeyondAField) << true;
+    QTest::newRow("cells beyond a field, after") << int(CellsBeyondAField) << false;
+    QTest::newRow("stack too deep, before") << int(StackTooDeep) << true;
+    QTest::newRow("stack too deep, after") << int(StackTooDeep) << false;
+    QTest::newRow("direction not kept, before") << int(DirectionNotKept) << true;
+    QTest::newRow("direction not kept, after") << int(DirectionNotKept) << false;
+}
+
+void TestMapUndoCommand::unpackableMapUndoesExactly()
+{
+    // The map cannot be packed before the step or after it; the step's
+    // other end can.
+    QFETCH(int, how);
+    QFETCH(bool, before);
+    Map* map = FloorMap(4, 3);
+    fixture::FillEveryMember(*map, 1);
+    if (before)
+        MakeUnpackable(*map, Unpackable(how));
+    Map original;
+    original.copyFrom(map);
+
+    QUndoStack stack;
+    auto* command = new MapUndoCommand(EditTiles, map);
+    fixture::FillEveryMember(*map, 2);
+    if (!before)
+        MakeUnpackable(*map, Unpackable(how));
+    Map changed;
+    changed.copyFrom(map);
+    QVERIFY(command->leave(map));
+    stack.push(command);
+
+    for (int round = 0; round < 2; ++round) {
+        stack.undo();
+        QVERIFY(SameMap(*map, original));
+        stack.redo();
+        QVERIFY(SameMap(*map, changed));
+    }
+    stack.clear();
+    QCOMPARE(map->refs, 1);
     map->unref();
 }
 

@@ -406,12 +406,16 @@ void TestQX2EditorWidget::undoAtTheBottomStillRefreshes()
     b.edit(EditTiles, [](Map& m) { m.mapData.tileAt(0, 0).type = Tile::Wall; });
     b.widget.undo();
     b.widget.grab();
-    // A cell changed behind the view's back shows only once the whole view
-    // is redrawn.
-    b.map->mapData.tileAt(2, 2).type = Tile::Water;
-    QCOMPARE(b.cellColour(2, 2), fixture::Coded(qx2::GfxFloor, 1, 1));
+    // A cell changed behind the view's back shows after the refresh.
+    b.map->mapData.tileAt(3, 3).type = Tile::Water;
     b.widget.undo();
-    QCOMPARE(b.cellColour(2, 2), fixture::Coded(Tile::Water, 1, 1));
+    Map* copy = new Map;
+    copy->copyFrom(b.map);
+    QX2EditorWidget fresh;
+    fresh.setTileset(b.tileset.get());
+    fresh.setMap(copy);
+    copy->unref();
+    QVERIFY(b.widget.grab().toImage() == fresh.grab().toImage());
 
     QX2EditorWidget empty;
     empty.undo();
