@@ -30,6 +30,13 @@ class Map;
 class MapData;
 }
 
+// Clipboard formats of a block of map cells: the editor's own payload and
+// the first release's map section.
+namespace ClipboardFormat {
+inline constexpr char MapData[] = "Tesslar MapData";
+inline constexpr char MapSection[] = "DUROZIRA MAPSECT";
+}
+
 // The map editor's main window: one tab per open map or game script, the
 // game, map property and palette docks, and the state that all map tabs
 // share (tool, tiles, zoom and tileset).
@@ -87,6 +94,11 @@ public:
         ActEditScript, // 44
         ActionCount
     };
+
+    // The range of the custom zoom; a stored factor outside it (other than
+    // 0, fit to window) is not used.
+    static constexpr double MinimumZoom = 0.025;
+    static constexpr double MaximumZoom = 8.0;
 
     // Ends the process with status 1 when no tileset is found.
     explicit TesslarMain(QWidget* parent = nullptr);
