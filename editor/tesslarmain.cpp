@@ -575,6 +575,7 @@ void TesslarMain::createMapPropsDock()
     connect(m_readOnlyCheck, &QCheckBox::toggled, this, &TesslarMain::onReadOnlyChanged);
     connect(m_clueEditor, &QPlainTextEdit::textChanged, this, &TesslarMain::onClueChanged);
     connect(m_notesEditor, &QPlainTextEdit::textChanged, this, &TesslarMain::onNoteChanged);
+    connect(m_mapPropsDock, &QDockWidget::visibilityChanged, this, &TesslarMain::onMapPropsShown);
 
     m_mapPropsPanel->setEnabled(false);
     m_mapPropsDock->setWidget(m_mapPropsPanel);

@@ -192,6 +192,7 @@ public slots:
     void onClueChanged();
     void onNoteChanged();
     void onResizeMap();
+    void onMapPropsShown(bool visible);
 
 private:
     QDockWidget* m_mapPropsDock = nullptr;
@@ -215,8 +216,10 @@ private:
     // is being filled or no map tab is current.
     QX2EditorWidget* propsTarget() const;
     bool m_fillingMapProps = false;
-    // A fill asked for inside an open step, done when the step closes.
+    // A fill asked for inside an open step or while the dock is not shown,
+    // done when the step closes or the dock is shown.
     bool m_propsRefreshPending = false;
+    bool m_mapPropsShown = true;
 
     // ---- Clipboard and edit actions ----
 public slots:

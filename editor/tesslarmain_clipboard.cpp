@@ -3,6 +3,7 @@
 #include "bufferstream.h"
 #include "clipboarddata.h"
 #include "clipboardmap.h"
+#include "cluesections.h"
 #include "errors.h"
 #include "leveldata.h"
 #include "map.h"
@@ -89,6 +90,80 @@ bool ReportingErrors(TesslarMain* window, const QString& text, Step step)
         Prompts::Current().critical(window, TesslarMain::tr("Error"), text.arg(QString::fromLocal8Bit(error.what())));
     }
     return false;
+}
+
+// The overwritten clue tiles lose their sections and the pasted ones bring
+// theirs; every other clue tile keeps its own. Texts of clue tiles that fell
+// outside the map are skipped, so that the others stay matched, and a tile
+// without a text gets an empty section.
+void PasteClueSections(qx2::Map* map, const qx2::ClipboardMap& block, const QRect& target)
+{
+    qx2::MapData& cells = map->mapData;
+    // The block's clue tiles that land, by map cell, with their text numbers.
+    std::vector<std::pair<QPoint, size_t>> landing;
+    size_t text = 0;
+    for (int row = 0; row < block.mapData.height; ++row) {
+        for (int col = 0; col < block.mapData.width; ++col) {
+            if (!IsClue(block.mapData.tileAt(col, row)))
+                continue;
+            if (col < target.width() && row < target.height())
+                landing.emplace_back(target.topLeft() + QPoint(col, row), text);
+            ++text;
+        }
+    }
+
+    ClueSections sections;
+    if (!sections.parse(map->note)) {
+        // Damaged notes: the map's own operations repair them on the way.
+        // Overwritten tiles go last first: a section is found by counting the
+        // clue tiles before it, which are all still there.
+        for (int y = target.bottom(); y >= target.top(); --y) {
+            for (int x = target.right(); x >= target.left(); --x) {
+                if (IsClue(cells.tileAt(x, y)))
+                    map->deleteClue(x, y);
+            }
+        }
+        cells.copyFrom(block.mapData, 0, 0, target.left(), target.top(), target.width(), target.height());
+        for (const auto& tile : landing) {
+            map->insertClue(tile.first.x(), tile.first.y());
+            if (tile.second < block.clues.size())
+                map->setClueForTile(tile.first.x(), tile.first.y(), block.clues[tile.second]);
+        }
+        return;
+    }
+
+    // The same changes, each at the rank of its tile in reading order.
+    std::vector<int> overwritten;
+    int rank = 0;
+    for (int y = 0; y < cells.height; ++y) {
+        for (int x = 0; x < cells.width; ++x) {
+            if (IsClue(cells.tileAt(x, y))) {
+                ++rank;
+                if (target.contains(x, y))
+                    overwritten.push_back(rank);
+            }
+        }
+    }
+    std::reverse(overwritten.begin(), overwritten.end());
+    sections.deleteRanks(overwritten);
+
+    cells.copyFrom(block.mapData, 0, 0, target.left(), target.top(), target.width(), target.height());
+    rank = 0;
+    auto next = landing.begin();
+    for (int y = 0; y < cells.height && next != landing.end(); ++y) {
+        for (int x = 0; x < cells.width && next != landing.end(); ++x) {
+            if (!IsClue(cells.tileAt(x, y)))
+                continue;
+            ++rank;
+            if (next->first != QPoint(x, y))
+                continue;
+            sections.insert(rank);
+            if (next->second < block.clues.size())
+                sections.set(rank, block.clues[next->second]);
+            ++next;
+        }
+    }
+    map->note = sections.note();
 }
 
 }
@@ -195,31 +270,7 @@ void TesslarMain::onPasteAction()
     view->beginEdit(TesslarHistory::EditTiles);
     view->selection = QRect(x, y, width, height);
 
-    // The overwritten clue tiles lose their sections, last first: a section
-    // is found by counting the clue tiles before it, which are all still there.
-    for (int row = y + height - 1; row >= y; --row) {
-        for (int col = x + width - 1; col >= x; --col) {
-            if (IsClue(map->mapData.tileAt(col, row)))
-                map->deleteClue(col, row);
-        }
-    }
-    map->mapData.copyFrom(block.mapData, 0, 0, x, y, width, height);
-
-    // Texts of clue tiles that fell outside the map are skipped, so that the
-    // others stay matched; a tile without a text gets an empty section.
-    size_t text = 0;
-    for (int row = 0; row < block.mapData.height; ++row) {
-        for (int col = 0; col < block.mapData.width; ++col) {
-            if (!IsClue(block.mapData.tileAt(col, row)))
-                continue;
-            if (col < width && row < height) {
-                map->insertClue(x + col, y + row);
-                if (text < block.clues.size())
-                    map->setClueForTile(x + col, y + row, block.clues[text]);
-            }
-            ++text;
-        }
-    }
+    PasteClueSections(map, block, QRect(x, y, width, height));
     view->endEdit();
     updateMapProperties(map);
     // Cut, Copy and Clear act on the pasted block from now on.

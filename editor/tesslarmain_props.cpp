@@ -111,6 +111,12 @@ void TesslarMain::updateMapProperties(qx2::Map* map)
         m_propsRefreshPending = true;
         return;
     }
+    // A dock behind another tab, or closed, is filled when it is shown: the
+    // notes of thousands of clue tiles take long to lay out.
+    if (!m_mapPropsShown) {
+        m_propsRefreshPending = true;
+        return;
+    }
     m_propsRefreshPending = false;
 
     // Showing a map never edits it.
@@ -130,6 +136,15 @@ void TesslarMain::updateMapProperties(qx2::Map* map)
     m_readOnlyCheck->setChecked(map->readOnly);
     ShowText(m_clueEditor, map->clue);
     ShowText(m_notesEditor, map->note);
+}
+
+void TesslarMain::onMapPropsShown(bool visible)
+{
+    // Also told when the dock's tab is chosen or another tab covers it.
+    m_mapPropsShown = visible;
+    QX2EditorWidget* view = currentEditor();
+    if (visible && m_propsRefreshPending && view)
+        updateMapProperties(view->map);
 }
 
 QX2EditorWidget* TesslarMain::propsTarget() const

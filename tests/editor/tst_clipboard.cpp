@@ -23,6 +23,8 @@ private slots:
     void pasteKeepsEveryClueWithItsTile();
     void pasteAtSelectionAndAgain();
     void pasteCutAtTheEdge();
+    void pasteSectionsAsTheMapMakesThem_data();
+    void pasteSectionsAsTheMapMakesThem();
     void cutAndClear();
     void firstReleaseSection();
     void damagedPayloads_data();
@@ -219,6 +221,76 @@ void TestClipboard::pasteCutAtTheEdge()
     QCOMPARE(map->clueForTile(8, 8), std::string("in\n"));
     QCOMPARE(map->clueForTile(9, 9), std::string());
     QCOMPARE(map->note, std::string("[CLUE]\nin\n[CLUE]\n[CLUE]\n"));
+}
+
+void TestClipboard::pasteSectionsAsTheMapMakesThem_data()
+{
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<QPoint>("target");
+    const std::pair<const char*, QByteArray> notes[] = {
+        { "empty", "" },
+        { "no markers", "Free text" },
+        { "no markers, line end", "Free text\n" },
+        { "a section for every tile", "I\n[CLUE]\na\n[CLUE]\nb\n[CLUE]\nc\n[CLUE]\nd\n[CLUE]\ne\n[CLUE]\nf\n[CLUE]\ntail" },
+        { "fewer sections than tiles", "[CLUE]\na\n[CLUE]\n" },
+        { "one marker", "[CLUE]\n" },
+        { "marker lines with text", "x\n[CLUE] one\na\n[CLUE] [CLUE] two\nb\n[CLUE]three\nc\n" },
+        { "last marker without line end", "a\n[CLUE]\nb\n[CLUE]" },
+    };
+    const std::pair<const char*, QPoint> targets[] = {
+        { "over two clues", QPoint(1, 1) }, { "cut at the edge", QPoint(7, 6) }, { "corner", QPoint(0, 0) } };
+    for (const auto& note : notes) {
+        for (const auto& target : targets)
+            QTest::addRow("%s, %s", note.first, target.first) << note.second << target.second;
+    }
+}
+
+// The paste's notes are those of the map's own section operations done
+// one tile at a time: deletions last first, then insert and text for each
+// pasted clue tile in reading order.
+void TestClipboard::pasteSectionsAsTheMapMakesThem()
+{
+    QFETCH(QByteArray, notes);
+    QFETCH(QPoint, target);
+    auto window = NewWindow();
+    QX2EditorWidget* view = NewMapTab(*window, 10, 10);
+    qx2::Map* map = view->map;
+    for (QPoint cell : { QPoint(1, 0), QPoint(4, 1), QPoint(2, 2), QPoint(6, 2), QPoint(8, 5), QPoint(3, 7) })
+        map->mapData.tileAt(cell.x(), cell.y()) = MakeTile(Tile::Clue);
+    map->note = notes.toStdString();
+    const qx2::ClipboardMap block =
+        ClueBlock(4, 3, { QPoint(0, 0), QPoint(3, 0), QPoint(1, 1), QPoint(2, 2) }, { "p\n", "", "q" });
+
+    qx2::MapRef expected = qx2::MapRef::Adopt(new qx2::Map);
+    expected->copyFrom(map);
+    const int width = std::min(4, 10 - target.x());
+    const int height = std::min(3, 10 - target.y());
+    for (int y = target.y() + height - 1; y >= target.y(); --y) {
+        for (int x = target.x() + width - 1; x >= target.x(); --x) {
+            if (expected->mapData.tileAt(x, y).type == Tile::Clue)
+                expected->deleteClue(x, y);
+        }
+    }
+    expected->mapData.copyFrom(block.mapData, 0, 0, target.x(), target.y(), width, height);
+    size_t text = 0;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            if (block.mapData.tileAt(col, row).type != Tile::Clue)
+                continue;
+            if (col < width && row < height) {
+                expected->insertClue(target.x() + col, target.y() + row);
+                if (text < block.clues.size())
+                    expected->setClueForTile(target.x() + col, target.y() + row, block.clues[text]);
+            }
+            ++text;
+        }
+    }
+
+    PutBlock(block);
+    view->selection = QRect(target, target);
+    Action(*window, TesslarMain::ActPaste)->trigger();
+    QCOMPARE(QByteArray::fromStdString(map->note), QByteArray::fromStdString(expected->note));
+    QCOMPARE(map->mapData.tileAt(target.x(), target.y()), expected->mapData.tileAt(target.x(), target.y()));
 }
 
 void TestClipboard::cutAndClear()

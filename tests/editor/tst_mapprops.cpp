@@ -4,6 +4,7 @@
 #include "latin1.h"
 
 #include <QComboBox>
+#include <QDockWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -27,6 +28,7 @@ private slots:
     void ignoredWithoutMapTab();
     void resize();
     void dockFilledOncePerStroke();
+    void coveredDockFilledWhenShown();
 };
 
 namespace {
@@ -304,6 +306,27 @@ void TestMapProps::dockFilledOncePerStroke()
     QCOMPARE(notesShown.count(), 1);
     QVERIFY(quibsShown.count() <= 1);
     QCOMPARE(NotesEditor(*window)->toPlainText().count(QStringLiteral("[CLUE]")), 145);
+}
+
+void TestMapProps::coveredDockFilledWhenShown()
+{
+    auto window = NewWindow();
+    QX2EditorWidget* view = NewMapTab(*window, 12, 12);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->findChild<QDockWidget*>(QStringLiteral("GameDock"))->raise();
+    QCoreApplication::processEvents();
+
+    view->beginEdit(TesslarHistory::EditTiles);
+    view->map->note = "Changed";
+    view->endEdit();
+    window->updateMapProperties(view->map);
+    QCOMPARE(NotesEditor(*window)->toPlainText(), QString());
+
+    window->findChild<QDockWidget*>(QStringLiteral("MapPropsDock"))->raise();
+    QCoreApplication::processEvents();
+    QCOMPARE(NotesEditor(*window)->toPlainText(), QStringLiteral("Changed"));
+    QCOMPARE(UndoSteps(view), 1);
 }
 
 TESSLAR_TEST_MAIN(TestMapProps)
