@@ -37,6 +37,17 @@ inline qx2::Tile MakeTile(uint8_t type, uint32_t modifier = 0)
     return tile;
 }
 
+// A map tab of side by side cells with clue tiles at `clues` and these notes.
+inline QX2EditorWidget* ClueMapTab(TesslarMain& window, std::initializer_list<QPoint> clues, const char* notes,
+                                   int side = 10)
+{
+    QX2EditorWidget* view = NewMapTab(window, side, side);
+    for (const QPoint& cell : clues)
+        view->map->mapData.tileAt(cell.x(), cell.y()) = MakeTile(qx2::Tile::Clue);
+    view->map->note = notes;
+    return view;
+}
+
 // The control beside a label of the properties dock.
 template <typename Widget>
 Widget* Beside(TesslarMain& window, const char* label)

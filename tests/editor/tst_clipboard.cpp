@@ -111,12 +111,8 @@ void TestClipboard::init()
 void TestClipboard::copyCarriesCluesInReadingOrder()
 {
     auto window = NewWindow();
-    QX2EditorWidget* view = NewMapTab(*window, 10, 10);
-    qx2::Map* map = view->map;
-    map->mapData.tileAt(0, 0) = MakeTile(Tile::Clue);
-    map->mapData.tileAt(2, 1) = MakeTile(Tile::Clue);
-    map->mapData.tileAt(1, 2) = MakeTile(Tile::Clue);
-    map->note = "[CLUE]\nzero\n[CLUE]\nfirst\n[CLUE]\nsecond\n[CLUE]\n";
+    QX2EditorWidget* view = ClueMapTab(*window, { QPoint(0, 0), QPoint(2, 1), QPoint(1, 2) },
+                                       "[CLUE]\nzero\n[CLUE]\nfirst\n[CLUE]\nsecond\n[CLUE]\n");
 
     Select(*window, view, QPoint(1, 1), QPoint(3, 2));
     QVERIFY(EditActionsEnabled(*window));
@@ -149,11 +145,9 @@ void TestClipboard::copyWithoutSelection()
 void TestClipboard::pasteKeepsEveryClueWithItsTile()
 {
     auto window = NewWindow();
-    QX2EditorWidget* view = NewMapTab(*window, 10, 10);
+    QX2EditorWidget* view = ClueMapTab(*window, { QPoint(0, 0), QPoint(3, 2), QPoint(4, 2), QPoint(9, 9) },
+                                       "Intro\n[CLUE]\nA\n[CLUE]\nC1\n[CLUE]\nC2\n[CLUE]\nZ\n[CLUE]\n");
     qx2::Map* map = view->map;
-    for (QPoint cell : { QPoint(0, 0), QPoint(3, 2), QPoint(4, 2), QPoint(9, 9) })
-        map->mapData.tileAt(cell.x(), cell.y()) = MakeTile(Tile::Clue);
-    map->note = "Intro\n[CLUE]\nA\n[CLUE]\nC1\n[CLUE]\nC2\n[CLUE]\nZ\n[CLUE]\n";
     const std::string notesBefore = map->note;
 
     PutBlock(ClueBlock(3, 2, { QPoint(2, 0), QPoint(0, 1) }, { "P1\n", "P2\n" }));
@@ -253,11 +247,9 @@ void TestClipboard::pasteSectionsAsTheMapMakesThem()
     QFETCH(QByteArray, notes);
     QFETCH(QPoint, target);
     auto window = NewWindow();
-    QX2EditorWidget* view = NewMapTab(*window, 10, 10);
+    QX2EditorWidget* view = ClueMapTab(
+        *window, { QPoint(1, 0), QPoint(4, 1), QPoint(2, 2), QPoint(6, 2), QPoint(8, 5), QPoint(3, 7) }, notes.constData());
     qx2::Map* map = view->map;
-    for (QPoint cell : { QPoint(1, 0), QPoint(4, 1), QPoint(2, 2), QPoint(6, 2), QPoint(8, 5), QPoint(3, 7) })
-        map->mapData.tileAt(cell.x(), cell.y()) = MakeTile(Tile::Clue);
-    map->note = notes.toStdString();
     const qx2::ClipboardMap block =
         ClueBlock(4, 3, { QPoint(0, 0), QPoint(3, 0), QPoint(1, 1), QPoint(2, 2) }, { "p\n", "", "q" });
 
@@ -296,12 +288,9 @@ void TestClipboard::pasteSectionsAsTheMapMakesThem()
 void TestClipboard::cutAndClear()
 {
     auto window = NewWindow();
-    QX2EditorWidget* view = NewMapTab(*window, 10, 10);
+    QX2EditorWidget* view = ClueMapTab(*window, { QPoint(1, 1), QPoint(5, 5) }, "[CLUE]\nOne\n[CLUE]\nFive\n[CLUE]\n");
     qx2::Map* map = view->map;
-    map->mapData.tileAt(1, 1) = MakeTile(Tile::Clue);
     map->mapData.tileAt(2, 1) = MakeTile(Tile::Wall);
-    map->mapData.tileAt(5, 5) = MakeTile(Tile::Clue);
-    map->note = "[CLUE]\nOne\n[CLUE]\nFive\n[CLUE]\n";
 
     Select(*window, view, QPoint(1, 1), QPoint(2, 1));
     Action(*window, TesslarMain::ActCut)->trigger();

@@ -247,12 +247,9 @@ void TestDrawTools::hintEditor()
 {
     auto window = NewWindow();
     DialogPrompts prompts;
-    QX2EditorWidget* view = NewMapTab(*window, 10, 10);
+    QX2EditorWidget* view = ClueMapTab(*window, { QPoint(1, 1), QPoint(3, 1) }, "Free notes\n");
     qx2::Map* map = view->map;
-    map->mapData.tileAt(1, 1) = MakeTile(Tile::Clue);
-    map->mapData.tileAt(3, 1) = MakeTile(Tile::Clue);
     map->clue = "Map clue";
-    map->note = "Free notes\n";
     Action(*window, TesslarMain::ActHints)->trigger();
 
     QString shown;
@@ -296,10 +293,8 @@ void TestDrawTools::tileInspector()
 {
     auto window = NewWindow();
     DialogPrompts prompts;
-    QX2EditorWidget* view = NewMapTab(*window, 10, 10);
+    QX2EditorWidget* view = ClueMapTab(*window, { QPoint(5, 5) }, "[CLUE]\nFive\n[CLUE]\n");
     qx2::Map* map = view->map;
-    map->mapData.tileAt(5, 5) = MakeTile(Tile::Clue);
-    map->note = "[CLUE]\nFive\n[CLUE]\n";
     Action(*window, TesslarMain::ActInspect)->trigger();
 
     Tile result = MakeTile(Tile::Clue);
