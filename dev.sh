@@ -2,6 +2,7 @@
 # Set-up, build and test in one place, for a fresh Debian 12 machine.
 #   ./dev.sh test      install what is missing, build, run every test (also under the sanitizers)
 #   ./dev.sh hexmender install what is missing, build, start Hexmender
+#   ./dev.sh tesslar   install what is missing, build, start Tesslar
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
@@ -53,13 +54,13 @@ test)
         "$top/tools/fuzz.sh" "$top/build-fuzz"
     fi
     ;;
-hexmender)
+hexmender | tesslar)
     install_missing
     build "$top/build"
     exec "$top/build/bin/$1" "${@:2}"
     ;;
 *)
-    echo "usage: $0 test | hexmender [file]" >&2
+    echo "usage: $0 test | hexmender [file] | tesslar [file]" >&2
     exit 2
     ;;
 esac

@@ -24,6 +24,7 @@ private slots:
     void closingWindowStoresSettings();
     void fitZoomFollowsWindow();
     void scriptCursorPosition();
+    void clueTilesEditTheNotesInTheSameStep();
 };
 
 namespace {
@@ -356,6 +357,42 @@ void TestTabs::scriptCursorPosition()
     NewMapTab(*window);
     QVERIFY(label->isHidden());
     QCOMPARE(label->text(), QStringLiteral("Line 2, Col %1").arg(editor->textColumn("\tab", 3) + 1));
+}
+
+void TestTabs::clueTilesEditTheNotesInTheSameStep()
+{
+    auto window = NewWindow();
+    QX2EditorWidget* view = NewMapTab(*window, 8, 2);
+    qx2::Map* map = view->map;
+    qx2::Tile clue;
+    clue.type = qx2::Tile::Clue;
+    clue.checkLower();
+    map->mapData.tileAt(0, 0) = clue;
+    map->mapData.tileAt(4, 0) = clue;
+    const std::string notes = "Intro\n[CLUE]\nA\n[CLUE]\nB\n[CLUE]\n";
+    map->note = notes;
+
+    // A clue tile put between the two gets an empty section of its own.
+    ChangeMap(view);
+    view->beginEdit(TesslarHistory::EditTiles);
+    view->putTile(clue, 2, 0, QX2EditorWidget::CombineReplace);
+    view->endEdit();
+    QCOMPARE(map->clueForTile(0, 0), std::string("A\n"));
+    QCOMPARE(map->clueForTile(2, 0), std::string());
+    QCOMPARE(map->clueForTile(4, 0), std::string("B\n"));
+    QCOMPARE(view->undoStack->count(), 2);
+
+    // One undo takes back the tile and its section.
+    view->undo();
+    QCOMPARE(map->note, notes);
+    QCOMPARE(int(map->mapData.tileAt(2, 0).type), int(qx2::Tile::Floor));
+
+    view->redo();
+    view->beginEdit(TesslarHistory::EditTiles);
+    view->putTile(WallTile(), 2, 0, QX2EditorWidget::CombineReplace);
+    view->endEdit();
+    QCOMPARE(map->note, notes);
+    QCOMPARE(view->undoStack->count(), 3);
 }
 
 TESSLAR_TEST_MAIN(TestTabs)

@@ -3,6 +3,7 @@
 #include "tilelistwidget.h"
 
 #include <QClipboard>
+#include <QDesktopWidget>
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QToolBar>
@@ -27,6 +28,8 @@ private slots:
     void storedTileScale_data();
     void storedTileScale();
     void storedViewToggles();
+    void floatingDocksComeBackOnScreen_data();
+    void floatingDocksComeBackOnScreen();
 };
 
 namespace {
@@ -271,7 +274,7 @@ void TestTesslarMain::paletteDockPages()
     QFETCH(int, lastType);
     QFETCH(uint, lastModifier);
 
-    static std::unique_ptr<TesslarMain> window = NewWindow();
+    auto window = NewWindow();
     auto* box = window->findChild<QDockWidget*>("SortedTilesDock")->findChild<QToolBox*>();
     QCOMPARE(box->count(), 9);
     QCOMPARE(box->itemText(page), title);
@@ -379,6 +382,50 @@ void TestTesslarMain::storedViewToggles()
     // A new map view gets the overlays that are switched on.
     QX2EditorWidget* view = NewMapTab(*window);
     QCOMPARE(view->paintFlags, int(QX2EditorWidget::ShowMonsterPaths));
+}
+
+void TestTesslarMain::floatingDocksComeBackOnScreen_data()
+{
+    // Where the floating game dock is left, relative to the desktop's
+    // contents rectangle, and which edge it must come back to.
+    QTest::addColumn<QPoint>("saved");
+    QTest::addColumn<QString>("edge");
+
+    QTest::newRow("far left") << QPoint(-500, 40) << "left";
+    QTest::newRow("near the right") << QPoint(-5, 40) << "right";
+    QTest::newRow("near the bottom") << QPoint(50, -5) << "bottom";
+}
+
+void TestTesslarMain::floatingDocksComeBackOnScreen()
+{
+    QFETCH(QPoint, saved);
+    QFETCH(QString, edge);
+
+    const QRect desk = QApplication::desktop()->contentsRect();
+    {
+        auto window = NewWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* game = window->findChild<QDockWidget*>("GameDock");
+        game->setFloating(true);
+        game->resize(300, 200);
+        game->move(saved.x() < 0 && edge != "left" ? desk.right() + saved.x() : desk.left() + saved.x(),
+                   saved.y() < 0 ? desk.bottom() + saved.y() : desk.top() + saved.y());
+        QCoreApplication::processEvents();
+        QVERIFY(window->close());
+    }
+    auto window = NewWindow(false);
+    auto* game = window->findChild<QDockWidget*>("GameDock");
+    QVERIFY(game->isFloating());
+    // The platform may shift a moved window by its frame of a pixel or two.
+    auto near = [](int actual, int expected) { return qAbs(actual - expected) <= 2; };
+    if (edge == "left")
+        QVERIFY2(near(game->x(), desk.left()), qPrintable(QString::number(game->x())));
+    else if (edge == "right")
+        QVERIFY2(near(game->x(), desk.right() - game->width()), qPrintable(QString::number(game->x())));
+    else
+        QVERIFY2(near(game->y(), desk.bottom() - game->height()), qPrintable(QString::number(game->y())));
+    QVERIFY(desk.intersects(game->frameGeometry()));
 }
 
 TESSLAR_TEST_MAIN(TestTesslarMain)
