@@ -35,6 +35,12 @@ bool ClueSections::parse(const std::string& note)
     }
 }
 
+std::string ClueSections::section(int rank, const std::string& clue) const
+{
+    // A section is closed by the next marker line.
+    return rank >= 1 && rank + 1 <= int(m_markers.size()) ? m_bodies[size_t(rank)] : clue;
+}
+
 int ClueSections::markers() const
 {
     return int(m_doneMarkers.size() + m_markers.size() - m_nextMarker);

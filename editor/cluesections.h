@@ -18,6 +18,10 @@ public:
     // operations repair on the way; use them then.
     bool parse(const std::string& note);
 
+    // As Map::clueForTile for the clue tile of this rank: its section, or
+    // `clue` when it has none. Only before the changes below.
+    std::string section(int rank, const std::string& clue) const;
+
     // As Map::deleteClue for each of these clue tiles, all still on the map,
     // ranks from the last to the first. Only before insert and set.
     void deleteRanks(const std::vector<int>& descending);

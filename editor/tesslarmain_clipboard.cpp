@@ -186,10 +186,17 @@ bool TesslarMain::copySelection(QX2EditorWidget* view)
         qx2::ClipboardMap block;
         block.mapData.resize(uint8_t(cells.width()), uint8_t(cells.height()));
         block.mapData.copyFrom(map->mapData, cells.left(), cells.top(), 0, 0, cells.width(), cells.height());
-        for (int y = cells.top(); y <= cells.bottom(); ++y) {
-            for (int x = cells.left(); x <= cells.right(); ++x) {
-                if (IsClue(map->mapData.tileAt(x, y)))
-                    block.clues.push_back(map->clueForTile(x, y));
+        // The texts by rank in one pass over the notes, where the notes allow.
+        ClueSections sections;
+        const bool parsed = sections.parse(map->note);
+        int rank = 0;
+        for (int y = 0; y <= cells.bottom(); ++y) {
+            for (int x = 0; x < map->mapData.width; ++x) {
+                if (!IsClue(map->mapData.tileAt(x, y)))
+                    continue;
+                ++rank;
+                if (cells.contains(x, y))
+                    block.clues.push_back(parsed ? sections.section(rank, map->clue) : map->clueForTile(x, y));
             }
         }
         qxl::BufferStream stream;

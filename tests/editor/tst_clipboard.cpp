@@ -20,6 +20,8 @@ private slots:
 
     void copyCarriesCluesInReadingOrder();
     void copyWithoutSelection();
+    void copiedTextsAsTheMapReadsThem_data();
+    void copiedTextsAsTheMapReadsThem();
     void pasteKeepsEveryClueWithItsTile();
     void pasteAtSelectionAndAgain();
     void pasteCutAtTheEdge();
@@ -81,6 +83,28 @@ qx2::ClipboardMap ClueBlock(int width, int height, const QVector<QPoint>& clues,
     return block;
 }
 
+// Notes of every kind the section operations meet, a damaged one too.
+std::vector<std::pair<const char*, QByteArray>> SampleNotes()
+{
+    return {
+        { "empty", "" },
+        { "no markers", "Free text" },
+        { "no markers, line end", "Free text\n" },
+        { "a section for every tile", "I\n[CLUE]\na\n[CLUE]\nb\n[CLUE]\nc\n[CLUE]\nd\n[CLUE]\ne\n[CLUE]\nf\n[CLUE]\ntail" },
+        { "fewer sections than tiles", "[CLUE]\na\n[CLUE]\n" },
+        { "one marker", "[CLUE]\n" },
+        { "marker lines with text", "x\n[CLUE] one\na\n[CLUE] [CLUE] two\nb\n[CLUE]three\nc\n" },
+        { "last marker without line end", "a\n[CLUE]\nb\n[CLUE]" },
+    };
+}
+
+// Clue tiles in three rows, and a fourth row below.
+QX2EditorWidget* SampleClueMap(TesslarMain& window, const QByteArray& notes)
+{
+    return ClueMapTab(window, { QPoint(1, 0), QPoint(4, 1), QPoint(2, 2), QPoint(6, 2), QPoint(8, 5), QPoint(3, 7) },
+                      notes.constData());
+}
+
 QAction* Action(TesslarMain& window, int number)
 {
     return MainWindowProbe::action(window, number);
@@ -127,6 +151,28 @@ void TestClipboard::copyCarriesCluesInReadingOrder()
     const int side = MainWindowProbe::tileset(*window)->tileSize;
     QCOMPARE(picture.size(), QSize(3 * side, 2 * side));
     QCOMPARE(UndoSteps(view), 0);
+}
+
+void TestClipboard::copiedTextsAsTheMapReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("notes");
+    for (const auto& note : SampleNotes())
+        QTest::newRow(note.first) << note.second;
+}
+
+void TestClipboard::copiedTextsAsTheMapReadsThem()
+{
+    QFETCH(QByteArray, notes);
+    auto window = NewWindow();
+    QX2EditorWidget* view = SampleClueMap(*window, notes);
+    view->map->clue = "Map clue";
+    std::vector<std::string> expected;
+    for (QPoint cell : { QPoint(4, 1), QPoint(2, 2), QPoint(6, 2), QPoint(3, 7) })
+        expected.push_back(view->map->clueForTile(cell.x(), cell.y()));
+
+    view->selection = QRect(QPoint(2, 1), QPoint(6, 7));
+    Action(*window, TesslarMain::ActCopy)->trigger();
+    QCOMPARE(BlockOnClipboard().clues, expected);
 }
 
 void TestClipboard::copyWithoutSelection()
@@ -221,19 +267,9 @@ void TestClipboard::pasteSectionsAsTheMapMakesThem_data()
 {
     QTest::addColumn<QByteArray>("notes");
     QTest::addColumn<QPoint>("target");
-    const std::pair<const char*, QByteArray> notes[] = {
-        { "empty", "" },
-        { "no markers", "Free text" },
-        { "no markers, line end", "Free text\n" },
-        { "a section for every tile", "I\n[CLUE]\na\n[CLUE]\nb\n[CLUE]\nc\n[CLUE]\nd\n[CLUE]\ne\n[CLUE]\nf\n[CLUE]\ntail" },
-        { "fewer sections than tiles", "[CLUE]\na\n[CLUE]\n" },
-        { "one marker", "[CLUE]\n" },
-        { "marker lines with text", "x\n[CLUE] one\na\n[CLUE] [CLUE] two\nb\n[CLUE]three\nc\n" },
-        { "last marker without line end", "a\n[CLUE]\nb\n[CLUE]" },
-    };
     const std::pair<const char*, QPoint> targets[] = {
         { "over two clues", QPoint(1, 1) }, { "cut at the edge", QPoint(7, 6) }, { "corner", QPoint(0, 0) } };
-    for (const auto& note : notes) {
+    for (const auto& note : SampleNotes()) {
         for (const auto& target : targets)
             QTest::addRow("%s, %s", note.first, target.first) << note.second << target.second;
     }
@@ -247,8 +283,7 @@ void TestClipboard::pasteSectionsAsTheMapMakesThem()
     QFETCH(QByteArray, notes);
     QFETCH(QPoint, target);
     auto window = NewWindow();
-    QX2EditorWidget* view = ClueMapTab(
-        *window, { QPoint(1, 0), QPoint(4, 1), QPoint(2, 2), QPoint(6, 2), QPoint(8, 5), QPoint(3, 7) }, notes.constData());
+    QX2EditorWidget* view = SampleClueMap(*window, notes);
     qx2::Map* map = view->map;
     const qx2::ClipboardMap block =
         ClueBlock(4, 3, { QPoint(0, 0), QPoint(3, 0), QPoint(1, 1), QPoint(2, 2) }, { "p\n", "", "q" });
