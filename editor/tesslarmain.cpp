@@ -387,7 +387,12 @@ TesslarMain::TesslarMain(QWidget* parent) : QMainWindow(parent)
     installEventFilter(this);
 }
 
-TesslarMain::~TesslarMain() = default;
+TesslarMain::~TesslarMain()
+{
+    // The base class hides the docks as it takes them down: their signals
+    // must not reach the part of the window that is already gone.
+    disconnect(m_mapPropsDock, nullptr, this, nullptr);
+}
 
 void TesslarMain::createActions()
 {
