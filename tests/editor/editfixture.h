@@ -65,10 +65,26 @@ inline QCheckBox* CheckBox(TesslarMain& window, const char* text)
     return nullptr;
 }
 
+// What the tests read of a view's own state, in one place.
+inline double ViewZoom(const QX2EditorWidget* view)
+{
+    return view->zoom;
+}
+
+inline int ViewDrawMode(const QX2EditorWidget* view)
+{
+    return int(view->drawMode);
+}
+
+inline bool ViewHasPaintFlag(const QX2EditorWidget* view, int flag)
+{
+    return (view->paintFlags & flag) != 0;
+}
+
 // The middle of a cell in the view's own coordinates.
 inline QPoint CellCentre(const QX2EditorWidget* view, int x, int y)
 {
-    const double side = view->tileset->tileSize * view->zoom;
+    const double side = view->tileset->tileSize * ViewZoom(view);
     return QPoint(int((x + 0.5) * side), int((y + 0.5) * side));
 }
 

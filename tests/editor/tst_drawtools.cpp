@@ -116,10 +116,10 @@ void TestDrawTools::toolSwitching()
     QCOMPARE(CheckedTools(*window), checked);
     QCOMPARE(MainWindowProbe::currentDrawMode(*window), mode);
     QCOMPARE(Action(*window, MainWindowProbe::currentDrawAction(*window))->text(), lastTool);
-    QCOMPARE(int(view->drawMode), mode);
+    QCOMPARE(ViewDrawMode(view), mode);
     // A map shown later takes the tool when its tab becomes current.
     MainWindowProbe::tabs(*window)->setCurrentIndex(0);
-    QCOMPARE(int(other->drawMode), mode);
+    QCOMPARE(ViewDrawMode(other), mode);
 }
 
 void TestDrawTools::palettePickLeavesSpecialMode()
@@ -133,7 +133,7 @@ void TestDrawTools::palettePickLeavesSpecialMode()
     Action(*window, TesslarMain::ActInspect)->trigger();
     emit palette->tileSelectedLeft(MakeTile(Tile::Ice));
     QCOMPARE(CheckedTools(*window), QStringList { "&Flood Fill" });
-    QCOMPARE(int(view->drawMode), int(QX2EditorWidget::DrawFlood));
+    QCOMPARE(ViewDrawMode(view), int(QX2EditorWidget::DrawFlood));
     QCOMPARE(view->leftTile.type, uint8_t(Tile::Ice));
     QCOMPARE(LabelsShowing(*window, NameOf(MakeTile(Tile::Ice))), 2);
 
@@ -353,15 +353,19 @@ void TestDrawTools::overlaysReachEveryView()
     auto window = NewWindow();
     QX2EditorWidget* first = NewMapTab(*window);
     QX2EditorWidget* second = NewMapTab(*window);
-    QVERIFY(first->paintFlags & QX2EditorWidget::ShowViewport);
+    QVERIFY(ViewHasPaintFlag(first, QX2EditorWidget::ShowViewport));
     Action(*window, TesslarMain::ActViewViewport)->trigger();
     Action(*window, TesslarMain::ActViewMonsterPaths)->trigger();
-    for (QX2EditorWidget* view : { first, second })
-        QCOMPARE(view->paintFlags, int(QX2EditorWidget::ShowMonsterPaths));
+    for (QX2EditorWidget* view : { first, second }) {
+        QVERIFY(!ViewHasPaintFlag(view, QX2EditorWidget::ShowViewport));
+        QVERIFY(ViewHasPaintFlag(view, QX2EditorWidget::ShowMonsterPaths));
+    }
     Action(*window, TesslarMain::ActViewViewport)->trigger();
     Action(*window, TesslarMain::ActViewMonsterPaths)->trigger();
-    for (QX2EditorWidget* view : { first, second })
-        QCOMPARE(view->paintFlags, int(QX2EditorWidget::ShowViewport));
+    for (QX2EditorWidget* view : { first, second }) {
+        QVERIFY(ViewHasPaintFlag(view, QX2EditorWidget::ShowViewport));
+        QVERIFY(!ViewHasPaintFlag(view, QX2EditorWidget::ShowMonsterPaths));
+    }
 }
 
 void TestDrawTools::zoomPresets_data()
@@ -388,13 +392,13 @@ void TestDrawTools::zoomPresets()
     ActionByText(*window, text)->trigger();
     QCOMPARE(MainWindowProbe::zoomFactor(*window), factor);
     for (QX2EditorWidget* view : { first, second })
-        QCOMPARE(view->zoom, factor);
+        QCOMPARE(ViewZoom(view), factor);
 
     // The tileset's display scale multiplies every zoom.
     ActionByText(*window, "Scale 2X")->trigger();
     for (QX2EditorWidget* view : { first, second })
-        QCOMPARE(view->zoom, factor * 2);
-    QCOMPARE(NewMapTab(*window)->zoom, factor * 2);
+        QCOMPARE(ViewZoom(view), factor * 2);
+    QCOMPARE(ViewZoom(NewMapTab(*window)), factor * 2);
 }
 
 void TestDrawTools::customZoom_data()
@@ -428,7 +432,7 @@ void TestDrawTools::customZoom()
     QCOMPARE(MainWindowProbe::zoomFactor(*window), factor);
     QCOMPARE(ActionByText(*window, checked)->isChecked(), true);
     if (factor != 0.0)
-        QCOMPARE(view->zoom, factor);
+        QCOMPARE(ViewZoom(view), factor);
 }
 
 void TestDrawTools::fitWindow()
@@ -443,12 +447,12 @@ void TestDrawTools::fitWindow()
     const QSize area = scroll->maximumViewportSize();
     const int side = MainWindowProbe::tileset(*window)->tileSize;
     const double fit = std::min(double(area.width()) / (side * 40), double(area.height()) / (side * 20));
-    QCOMPARE(view->zoom, fit);
+    QCOMPARE(ViewZoom(view), fit);
 
     // A preset leaves fit mode; resizing then keeps the preset.
     ActionByText(*window, "50%")->trigger();
     window->resize(600, 500);
-    QCOMPARE(view->zoom, 0.5);
+    QCOMPARE(ViewZoom(view), 0.5);
 }
 
 TESSLAR_TEST_MAIN(TestDrawTools)
