@@ -33,6 +33,7 @@
 #include <QToolBox>
 
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 using qx2::Tile;
@@ -387,7 +388,12 @@ TesslarMain::TesslarMain(QWidget* parent) : QMainWindow(parent)
     restoreInterruptedPlaytest();
 }
 
-TesslarMain::~TesslarMain() = default;
+TesslarMain::~TesslarMain()
+{
+    // The base class hides the docks as it takes them down: their signals
+    // must not reach the part of the window that is already gone.
+    disconnect(m_mapPropsDock, nullptr, this, nullptr);
+}
 
 void TesslarMain::createActions()
 {
@@ -515,6 +521,9 @@ void TesslarMain::createMapPropsDock()
     addRow(tr("&Lock:"), m_lockEdit, 2);
     m_versionEdit = new QLineEdit(m_mapPropsPanel);
     addRow(tr("&Version:"), m_versionEdit, 2);
+    // A stored text of any length is shown whole, never cut.
+    for (QLineEdit* edit : { m_titleEdit, m_authorEdit, m_lockEdit, m_versionEdit })
+        edit->setMaxLength(std::numeric_limits<int>::max());
     grid->addItem(PropsSpacer(), row++, 0);
 
     m_sizeEdit = new QLineEdit(m_mapPropsPanel);
@@ -531,7 +540,7 @@ void TesslarMain::createMapPropsDock()
     addRow(tr("&Points:"), m_pointsEdit, 2);
 
     m_timeLimitSpin = new QSpinBox(m_mapPropsPanel);
-    m_timeLimitSpin->setRange(0, 32767);
+    m_timeLimitSpin->setRange(0, 65535); // every value of the 16-bit field
     addRow(tr("Ti&me:"), m_timeLimitSpin, 2);
     m_viewCombo = new QComboBox(m_mapPropsPanel);
     m_viewCombo->addItem(tr("10 x 10"), 0);
@@ -572,6 +581,7 @@ void TesslarMain::createMapPropsDock()
     connect(m_readOnlyCheck, &QCheckBox::toggled, this, &TesslarMain::onReadOnlyChanged);
     connect(m_clueEditor, &QPlainTextEdit::textChanged, this, &TesslarMain::onClueChanged);
     connect(m_notesEditor, &QPlainTextEdit::textChanged, this, &TesslarMain::onNoteChanged);
+    connect(m_mapPropsDock, &QDockWidget::visibilityChanged, this, &TesslarMain::onMapPropsShown);
 
     m_mapPropsPanel->setEnabled(false);
     m_mapPropsDock->setWidget(m_mapPropsPanel);
@@ -652,10 +662,8 @@ QDockWidget* TesslarMain::createAllTilesDock()
     });
     toolbar->addSeparator();
     QAction* left = toolbar->addAction(QIcon(QStringLiteral(":/res/object-rotate-left-lg.png")), tr("Rotate Left"));
-    left->setShortcut(QKeySequence(Qt::Key_Comma));
     QAction* right =
         toolbar->addAction(QIcon(QStringLiteral(":/res/object-rotate-right-lg.png")), tr("Rotate Right"));
-    right->setShortcut(QKeySequence(Qt::Key_Period));
     // The grid turns first, then the window's own tiles.
     connect(left, &QAction::triggered, bigTiles, &BigTileWidget::rotateLeft);
     connect(left, &QAction::triggered, this, &TesslarMain::onRotateLeft);

@@ -204,6 +204,7 @@ public slots:
     void onClueChanged();
     void onNoteChanged();
     void onResizeMap();
+    void onMapPropsShown(bool visible);
 
 private:
     QDockWidget* m_mapPropsDock = nullptr;
@@ -223,6 +224,14 @@ private:
     QCheckBox* m_readOnlyCheck = nullptr;
     QX2ScriptEditor* m_clueEditor = nullptr;
     QX2ScriptEditor* m_notesEditor = nullptr;
+    // The map view that a dock widget's change edits; null while the dock
+    // is being filled or no map tab is current.
+    QX2EditorWidget* propsTarget() const;
+    bool m_fillingMapProps = false;
+    // A fill asked for inside an open step or while the dock is not shown,
+    // done when the step closes or the dock is shown.
+    bool m_propsRefreshPending = false;
+    bool m_mapPropsShown = true;
 
     // ---- Clipboard and edit actions ----
 public slots:
@@ -233,6 +242,12 @@ public slots:
     void onClearAction();
     void onUndoAction();
     void onRedoAction();
+
+private:
+    // Puts the selected cells on the clipboard; false when nothing was put
+    // there (no selection, or an error that was shown).
+    bool copySelection(QX2EditorWidget* view);
+    void clearSelection(QX2EditorWidget* view);
 
     // ---- Drawing tools, tile selection and zoom ----
 public slots:
@@ -270,6 +285,13 @@ private slots:
     void onRotateRight();
 
 private:
+    // A drawing tool or a special mode switched on or off by its action.
+    void chooseDrawTool(int action, int mode, bool checked);
+    void chooseSpecialMode(int action, int mode, bool checked);
+    void setPaintFlagOfAllViews(int flag, bool on);
+    // Both tiles turned the same way, each through setLeftTile/setRightTile.
+    void rotateTiles(void (qx2::Tile::*turn)());
+
     QAction* m_actions[ActionCount] = {};
     QActionGroup* m_drawToolGroup = nullptr;
     QActionGroup* m_modeToolGroup = nullptr;
