@@ -338,8 +338,9 @@ TesslarMain::TesslarMain(QWidget* parent) : QMainWindow(parent)
     // until a tileset is known to exist, so nothing is shown before the
     // no-tileset exit.
     QSettings settings;
-    m_zoomFactor = settings.value(QStringLiteral("ZoomFactor"), 1.0).toDouble();
-    if (m_zoomFactor != 0.0 && !(m_zoomFactor >= 0.025 && m_zoomFactor <= 8.0))
+    bool zoomRead = false;
+    m_zoomFactor = settings.value(QStringLiteral("ZoomFactor"), 1.0).toDouble(&zoomRead);
+    if (!zoomRead || (m_zoomFactor != 0.0 && !(m_zoomFactor >= MinimumZoom && m_zoomFactor <= MaximumZoom)))
         m_zoomFactor = 1.0;
     m_actions[ActViewViewport]->setChecked(settings.value(QStringLiteral("ViewViewport"), true).toBool());
     m_actions[ActViewMonsterPaths]->setChecked(settings.value(QStringLiteral("ViewMonsterPaths"), false).toBool());

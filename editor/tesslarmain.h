@@ -30,6 +30,13 @@ class Map;
 class MapData;
 }
 
+// Clipboard formats of a block of map cells: the editor's own payload and
+// the first release's map section.
+namespace ClipboardFormat {
+inline constexpr char MapData[] = "Tesslar MapData";
+inline constexpr char MapSection[] = "DUROZIRA MAPSECT";
+}
+
 // The map editor's main window: one tab per open map or game script, the
 // game, map property and palette docks, and the state that all map tabs
 // share (tool, tiles, zoom and tileset).
@@ -88,6 +95,11 @@ public:
         ActionCount
     };
 
+    // The range of the custom zoom; a stored factor outside it (other than
+    // 0, fit to window) is not used.
+    static constexpr double MinimumZoom = 0.025;
+    static constexpr double MaximumZoom = 8.0;
+
     // Ends the process with status 1 when no tileset is found.
     explicit TesslarMain(QWidget* parent = nullptr);
     ~TesslarMain() override;
@@ -141,6 +153,9 @@ public slots:
     void onSaveAsAction();
 
 private:
+    // Puts the path at the top of the recent-file list and rebuilds the menu.
+    void rememberRecentFile(const QString& path);
+
     QMenu* m_recentMenu = nullptr;
 
     // ---- Game dock ----
@@ -153,6 +168,9 @@ public slots:
     void closeScript();
 
 private:
+    // One list entry per map statement, titled from the map file.
+    void addMapItem(int level, const QString& mapPath);
+
     QDockWidget* m_gameDock = nullptr;
     QWidget* m_gamePanel = nullptr;
     QLabel* m_gameHeader = nullptr;

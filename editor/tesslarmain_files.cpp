@@ -1,60 +1,335 @@
 #include "tesslarmain.h"
 
+#include "bufferstream.h"
+#include "editortabwidget.h"
+#include "errors.h"
+#include "filestream.h"
+#include "latin1.h"
 #include "map.h"
+#include "prompts.h"
+#include "qx2editorwidget.h"
+#include "qx2scripteditor.h"
+#include "recentfiles.h"
 
-void TesslarMain::loadFile(const QString&)
+#include <QAction>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+const QString DialogDirKey = QStringLiteral("DialogDir");
+
+enum class WriteResult { Written, NotOpened, NotWritten };
+
+// Replaces the file at `path` by `bytes` as a whole: the old file stays as
+// it was until every byte has reached the new one.
+WriteResult ReplaceFile(const QString& path, const QByteArray& bytes, QString* error)
 {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return WriteResult::NotOpened;
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return WriteResult::NotWritten;
+    }
+    return WriteResult::Written;
 }
 
-bool TesslarMain::loadMap(const QString&, bool)
+QString ErrorText(const std::exception& e)
 {
-    return false;
+    if (auto* runtime = dynamic_cast<const qxl::RuntimeError*>(&e))
+        return runtime->message;
+    return QString::fromLocal8Bit(e.what());
 }
 
-void TesslarMain::editScript(const QString&)
+// A menu entry shows the name as it is: an ampersand is no mnemonic there.
+QString LiteralActionText(QString text)
 {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+}
+
+void TesslarMain::loadFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    bool loaded = false;
+    if (suffix.compare(QLatin1String("q2g"), Qt::CaseInsensitive) == 0) {
+        loaded = loadScript(path);
+        if (loaded)
+            m_gameDock->raise();
+    } else if (suffix.compare(QLatin1String("q2m"), Qt::CaseInsensitive) == 0) {
+        loaded = loadMap(path, false);
+        if (loaded)
+            m_mapPropsDock->raise();
+    } else {
+        Prompts::Current().critical(this, tr("Invalid filename"), tr("Unsupported file type for %1").arg(path));
+        return;
+    }
+    if (loaded)
+        rememberRecentFile(path);
+}
+
+bool TesslarMain::loadMap(const QString& path, bool floating)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty()) {
+        for (int i = 0; i < m_editorTabs->count(); ++i) {
+            QX2EditorWidget* view = getEditorAt(i);
+            if (view && view->fileName == canonical) {
+                m_editorTabs->setCurrentIndex(i);
+                return true;
+            }
+        }
+    }
+
+    qxl::FileStream stream;
+    const QString title = tr("Error loading map");
+    try {
+        if (!stream.open(path, qxl::FileStream::Read)) {
+            Prompts::Current().critical(this, title, tr("Could not open %1 for reading.").arg(path));
+            return false;
+        }
+        qx2::MapRef map = qx2::MapRef::Adopt(new qx2::Map);
+        map->read(&stream);
+        stream.close();
+        addEditor(map.get(), path, floating);
+    } catch (const std::exception& e) {
+        Prompts::Current().critical(this, title, ErrorText(e));
+        return false;
+    }
+    return true;
+}
+
+void TesslarMain::editScript(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty()) {
+        for (int i = 0; i < m_editorTabs->count(); ++i) {
+            QX2ScriptEditor* editor = getScriptEditorAt(i);
+            if (editor && editor->filename == canonical) {
+                m_editorTabs->setCurrentIndex(i);
+                return;
+            }
+        }
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        Prompts::Current().critical(this, tr("Error opening file"), tr("Could not open %1 for reading").arg(path));
+        return;
+    }
+    QByteArray bytes = file.readAll();
+    file.close();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+
+    QX2ScriptEditor* editor = addScriptEditor(path);
+    editor->setPlainText(fromLatin1String(bytes.toStdString()));
+    editor->setFocus();
+    // A later save writes only what the editor holds.
+    if (nul >= 0)
+        Prompts::Current().warning(this, tr("Script cut short"),
+                                   tr("%1 holds a NUL byte. The text after it was not loaded and will not "
+                                      "be saved.")
+                                       .arg(path));
 }
 
 void TesslarMain::createNewMap()
 {
+    qx2::MapRef map = qx2::MapRef::Adopt(new qx2::Map);
+    map->mapData.resize(32, 32);
+    addEditor(map.get(), QString(), false);
+    m_mapPropsDock->raise();
 }
 
 void TesslarMain::createNewScript()
 {
-}
-
-bool TesslarMain::saveTab(int)
-{
-    return false;
-}
-
-bool TesslarMain::saveTabAs(int)
-{
-    return false;
-}
-
-bool TesslarMain::saveMap(qx2::Map*, const QString&)
-{
-    return false;
-}
-
-bool TesslarMain::saveScript(const QString&, const QString&)
-{
-    return false;
-}
-
-void TesslarMain::populateRecentFiles()
-{
+    QX2ScriptEditor* editor = addScriptEditor(QString());
+    editor->setPlainText(QStringLiteral("game \"My QX2 Game\"\n"
+                                        "0 flags =\n"
+                                        "0 score =\n"
+                                        "0 hispeed =\n"
+                                        "1 level =\n"));
+    // The game name between the quotes of the first line is selected, so
+    // that typing replaces it.
+    QTextCursor cursor = editor->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 6);
+    cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+    editor->setFocus();
 }
 
 void TesslarMain::onOpenAction()
 {
+    QSettings settings;
+    const QString path = Prompts::Current().openFileName(
+        this, tr("Open Map..."), settings.value(DialogDirKey).toString(),
+        tr("All supported files (*.q2m *.q2g);;QX2 Maps (*.q2m);;QX2 Game Scripts (*.q2g)"));
+    if (path.isEmpty())
+        return;
+    loadFile(path);
+    settings.setValue(DialogDirKey, QFileInfo(path).absolutePath());
 }
 
 void TesslarMain::onSaveAction()
 {
+    saveTab(m_editorTabs->currentIndex());
 }
 
 void TesslarMain::onSaveAsAction()
 {
+    saveTabAs(m_editorTabs->currentIndex());
+}
+
+bool TesslarMain::saveTab(int index)
+{
+    QString fileName;
+    if (QX2EditorWidget* view = getEditorAt(index); view && !view->fileName.isEmpty()) {
+        if (!saveMap(view->map, view->fileName))
+            return false;
+        view->setClean();
+        fileName = view->fileName;
+    } else if (QX2ScriptEditor* editor = getScriptEditorAt(index); editor && !editor->filename.isEmpty()) {
+        if (!saveScript(editor->toPlainText(), editor->filename))
+            return false;
+        editor->setClean();
+        fileName = editor->filename;
+    } else {
+        return saveTabAs(index);
+    }
+    rememberRecentFile(fileName);
+    m_editorTabs->promoteTab(index);
+    return true;
+}
+
+bool TesslarMain::saveTabAs(int index)
+{
+    QX2EditorWidget* view = getEditorAt(index);
+    QX2ScriptEditor* editor = getScriptEditorAt(index);
+    if (!view && !editor)
+        return false;
+
+    QSettings settings;
+    QString start = view ? view->fileName : editor->filename;
+    if (start.isEmpty())
+        start = settings.value(DialogDirKey).toString();
+    const QString path =
+        view ? Prompts::Current().saveFileName(this, tr("Save Map..."), start, tr("QX2 Maps (*.q2m)"))
+             : Prompts::Current().saveFileName(this, tr("Save Game Script..."), start,
+                                               tr("QX2 Game Scripts (*.q2g)"));
+    if (path.isEmpty())
+        return false;
+    if (view ? !saveMap(view->map, path) : !saveScript(editor->toPlainText(), path))
+        return false;
+
+    // Kept canonical, as for an opened file, so that opening it again finds
+    // this tab.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString fileName = canonical.isEmpty() ? path : canonical;
+    if (view) {
+        view->fileName = fileName;
+        view->setClean();
+    } else {
+        editor->filename = fileName;
+        editor->setClean();
+    }
+    m_editorTabs->setTabText(index, QFileInfo(path).fileName());
+    m_editorTabs->promoteTab(index);
+    settings.setValue(DialogDirKey, QFileInfo(path).absolutePath());
+    rememberRecentFile(path);
+    return true;
+}
+
+bool TesslarMain::saveMap(qx2::Map* map, const QString& path)
+{
+    // Written whole into memory first: a map that cannot be stored leaves
+    // the old file alone.
+    qxl::BufferStream buffer;
+    QString error;
+    try {
+        map->write(&buffer);
+    } catch (const std::exception& e) {
+        Prompts::Current().critical(this, tr("Error"), tr("Failed to write map to %1: %2").arg(path, ErrorText(e)));
+        return false;
+    }
+    const QByteArray bytes(reinterpret_cast<const char*>(buffer.data), int(buffer.length));
+    switch (ReplaceFile(path, bytes, &error)) {
+    case WriteResult::Written:
+        return true;
+    case WriteResult::NotOpened:
+        Prompts::Current().critical(this, tr("Error"), tr("Could not open %1 for writing.").arg(path));
+        return false;
+    case WriteResult::NotWritten:
+        Prompts::Current().critical(this, tr("Error"), tr("Failed to write map to %1: %2").arg(path, error));
+        return false;
+    }
+    return false;
+}
+
+bool TesslarMain::saveScript(const QString& text, const QString& path)
+{
+    QString error;
+    const std::string bytes = toLatin1String(text);
+    switch (ReplaceFile(path, QByteArray(bytes.data(), int(bytes.size())), &error)) {
+    case WriteResult::Written:
+        break;
+    case WriteResult::NotOpened:
+        Prompts::Current().critical(this, tr("Error"), tr("Could not open %1 for writing.").arg(path));
+        return false;
+    case WriteResult::NotWritten:
+        Prompts::Current().critical(this, tr("Error"), tr("Failed to write script to %1.").arg(path));
+        return false;
+    }
+    if (!m_currentGameScript.isEmpty() && SameFile(m_currentGameScript, path))
+        loadScript(m_currentGameScript);
+    return true;
+}
+
+void TesslarMain::rememberRecentFile(const QString& path)
+{
+    QSettings settings;
+    addRecentFile(settings, path);
+    populateRecentFiles();
+}
+
+void TesslarMain::populateRecentFiles()
+{
+    // An entry may be the one being triggered: it goes once its signal is done.
+    for (QAction* action : m_recentMenu->actions()) {
+        m_recentMenu->removeAction(action);
+        action->deleteLater();
+    }
+    QSettings settings;
+    for (const QString& path : recentFiles(settings)) {
+        const QFileInfo info(path);
+        QAction* action = m_recentMenu->addAction(
+            LiteralActionText(QStringLiteral("%1 [%2]").arg(info.fileName(), info.absolutePath())));
+        connect(action, &QAction::triggered, this, [this, path] { loadFile(path); });
+    }
+    m_recentMenu->addSeparator();
+    connect(m_recentMenu->addAction(tr("Clear List")), &QAction::triggered, this, [this] {
+        QSettings settings;
+        clearRecentFiles(settings);
+        populateRecentFiles();
+    });
 }

@@ -1,30 +1,150 @@
 #include "tesslarmain.h"
 
+#include "aboutdialog.h"
 #include "editortabwidget.h"
+#include "map.h"
+#include "prompts.h"
 #include "qx2editorwidget.h"
+#include "qx2etileset.h"
 #include "qx2scripteditor.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QUndoStack>
+#include <QUrl>
 
-QX2EditorWidget* TesslarMain::addEditor(qx2::Map*, const QString&, bool)
+#include <algorithm>
+
+namespace {
+
+// The reference pages of the game-script language live outside the
+// program; only the page path is fixed.
+const char ScriptReferenceUrl[] = "https://wiki.example.org/Q2G";
+
+const QString UnsavedMark = QStringLiteral(" *");
+
+QString FileNamePart(const QString& path)
 {
-    return nullptr;
+    return QFileInfo(path).fileName();
 }
 
-QX2ScriptEditor* TesslarMain::addScriptEditor(const QString&)
-{
-    return nullptr;
 }
 
-QX2EditorWidget* TesslarMain::getEditorAt(int) const
+QX2EditorWidget* TesslarMain::addEditor(qx2::Map* map, const QString& fileName, bool floating)
 {
-    return nullptr;
+    auto* scroll = new QScrollArea(m_editorTabs);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* view = new QX2EditorWidget(scroll);
+    scroll->setWidget(view);
+
+    if (m_actions[ActViewViewport]->isChecked())
+        view->setPaintFlag(QX2EditorWidget::ShowViewport);
+    if (m_actions[ActViewMonsterPaths]->isChecked())
+        view->setPaintFlag(QX2EditorWidget::ShowMonsterPaths);
+    view->setTileset(m_currentTileset);
+    view->setMap(map);
+    view->setLeftTile(m_leftTile);
+    view->setRightTile(m_rightTile);
+    if (m_zoomFactor != 0.0)
+        view->setZoom(m_zoomFactor * m_currentTileset->displayScale);
+
+    if (!fileName.isEmpty()) {
+        view->fileName = QFileInfo(fileName).canonicalFilePath();
+        if (floating) {
+            m_editorTabs->addFloatingTab(scroll, FileNamePart(fileName));
+        } else {
+            const int index = m_editorTabs->addTab(scroll, QString());
+            m_editorTabs->setTabText(index, FileNamePart(fileName));
+        }
+    } else {
+        m_editorTabs->addTab(scroll, tr("Untitled Map"));
+    }
+    resizeEvent(nullptr);
+
+    connect(view, &QX2EditorWidget::mouseInfo, statusBar(), &QStatusBar::showMessage);
+    connect(view, &QX2EditorWidget::canUndoChanged, m_actions[ActUndo], &QAction::setEnabled);
+    connect(view, &QX2EditorWidget::canRedoChanged, m_actions[ActRedo], &QAction::setEnabled);
+    for (int n : { ActCut, ActCopy, ActClear })
+        connect(view, &QX2EditorWidget::hasSelection, m_actions[n], &QAction::setEnabled);
+    connect(view, &QX2EditorWidget::tilePicked, this, &TesslarMain::onTilePicked);
+    connect(view, &QX2EditorWidget::clueAdded, this, [this, view](int x, int y) {
+        view->beginEdit(TesslarHistory::EditTiles);
+        view->map->insertClue(x, y);
+        view->endEdit();
+        updateMapProperties(view->map);
+    });
+    connect(view, &QX2EditorWidget::clueDeleted, this, [this, view](int x, int y) {
+        view->beginEdit(TesslarHistory::EditTiles);
+        view->map->deleteClue(x, y);
+        view->endEdit();
+        updateMapProperties(view->map);
+    });
+    connect(view, &QX2EditorWidget::cleanChanged, this, [this, scroll](bool clean) {
+        markUnsaved(scroll, !clean);
+        m_editorTabs->promoteTab(m_editorTabs->currentIndex());
+    });
+    connect(view, &QX2EditorWidget::updateCounters, this, [this, view] { updateCounters(view->map->mapData); });
+    connect(this, &TesslarMain::tilesetChanged, view, &QX2EditorWidget::setTileset);
+    connect(this, &TesslarMain::leftTileChanged, view, &QX2EditorWidget::setLeftTile);
+    connect(this, &TesslarMain::rightTileChanged, view, &QX2EditorWidget::setRightTile);
+
+    m_editorTabs->setCurrentWidget(scroll);
+    return view;
 }
 
-QX2ScriptEditor* TesslarMain::getScriptEditorAt(int) const
+QX2ScriptEditor* TesslarMain::addScriptEditor(const QString& fileName)
 {
-    return nullptr;
+    auto* editor = new QX2ScriptEditor(QX2ScriptEditor::ModeScript, m_editorTabs);
+    if (!fileName.isEmpty()) {
+        editor->filename = QFileInfo(fileName).canonicalFilePath();
+        const int index = m_editorTabs->addTab(editor, QString());
+        m_editorTabs->setTabText(index, FileNamePart(fileName));
+    } else {
+        m_editorTabs->addTab(editor, tr("Untitled Script"));
+    }
+
+    for (int n : { ActCut, ActCopy, ActClear })
+        connect(editor, &QPlainTextEdit::copyAvailable, m_actions[n], &QAction::setEnabled);
+    connect(editor, &QPlainTextEdit::undoAvailable, m_actions[ActUndo], &QAction::setEnabled);
+    connect(editor, &QPlainTextEdit::redoAvailable, m_actions[ActRedo], &QAction::setEnabled);
+    connect(editor, &QPlainTextEdit::modificationChanged, this,
+            [this, editor](bool modified) { markUnsaved(editor, modified); });
+    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this, editor] { showCursorPosition(editor); });
+
+    m_editorTabs->setCurrentWidget(editor);
+    return editor;
+}
+
+QX2EditorWidget* TesslarMain::getEditorAt(int index) const
+{
+    if (index < 0 || index >= m_editorTabs->count())
+        return nullptr;
+    auto* scroll = qobject_cast<QScrollArea*>(m_editorTabs->widget(index));
+    return scroll ? qobject_cast<QX2EditorWidget*>(scroll->widget()) : nullptr;
+}
+
+QX2ScriptEditor* TesslarMain::getScriptEditorAt(int index) const
+{
+    if (index < 0 || index >= m_editorTabs->count())
+        return nullptr;
+    return qobject_cast<QX2ScriptEditor*>(m_editorTabs->widget(index));
 }
 
 QX2EditorWidget* TesslarMain::currentEditor() const
@@ -39,44 +159,200 @@ QX2ScriptEditor* TesslarMain::currentScriptEditor() const
 
 void TesslarMain::closeAllTabs()
 {
+    while (m_editorTabs->count() > 0) {
+        m_editorTabs->widget(0)->deleteLater();
+        m_editorTabs->removeTab(0);
+    }
 }
 
-void TesslarMain::onTabClosed(int)
+bool TesslarMain::hasUnsavedChanges(int index) const
 {
+    if (QX2EditorWidget* view = getEditorAt(index))
+        return !view->undoStack->isClean();
+    if (QX2ScriptEditor* editor = getScriptEditorAt(index))
+        return editor->isModified();
+    return false;
 }
 
-void TesslarMain::onTabChanged(int)
+void TesslarMain::onTabClosed(int index)
 {
+    if (index < 0 || index >= m_editorTabs->count())
+        return;
+    if (hasUnsavedChanges(index)) {
+        QString title;
+        QString name;
+        if (QX2EditorWidget* view = getEditorAt(index)) {
+            title = tr("Save Map");
+            name = view->fileName.isEmpty() ? tr("new map") : FileNamePart(view->fileName);
+        } else {
+            QX2ScriptEditor* editor = getScriptEditorAt(index);
+            title = tr("Save Script");
+            name = editor->filename.isEmpty() ? tr("new script") : FileNamePart(editor->filename);
+        }
+        const QMessageBox::StandardButton answer = Prompts::Current().question(
+            this, title, tr("Save changes to %1 before closing?").arg(name),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton);
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer == QMessageBox::Yes && !saveTab(index))
+            return;
+    }
+    // The tab goes when its page is destroyed, once control is back in the
+    // event loop.
+    m_editorTabs->widget(index)->deleteLater();
+}
+
+void TesslarMain::onTabChanged(int index)
+{
+    m_actions[ActCloseTab]->setEnabled(index >= 0);
+    QX2EditorWidget* view = getEditorAt(index);
+    QX2ScriptEditor* script = getScriptEditorAt(index);
+
+    if (!view) {
+        for (QLineEdit* edit : { m_titleEdit, m_authorEdit, m_lockEdit, m_versionEdit, m_sizeEdit, m_quibsEdit,
+                                 m_pointsEdit })
+            edit->setText(QString());
+        m_timeLimitSpin->setValue(0);
+        m_viewCombo->setCurrentIndex(0);
+        m_blobsCombo->setCurrentIndex(0);
+        for (QCheckBox* check : { m_hideLogicCheck, m_qx1BootsCheck, m_readOnlyCheck })
+            check->setChecked(false);
+        m_clueEditor->setPlainText(QString());
+        m_notesEditor->setPlainText(QString());
+        m_mapPropsPanel->setEnabled(false);
+    }
+
+    m_actions[ActSave]->setEnabled(view || script);
+    m_actions[ActSaveAs]->setEnabled(view || script);
+    for (int n : { ActUndo, ActRedo, ActCut, ActCopy, ActPaste, ActClear })
+        m_actions[n]->setEnabled(false);
+    for (int n : { ActToggle, ActTestQX2, ActTestPixa })
+        m_actions[n]->setEnabled(view != nullptr);
+    m_drawToolGroup->setEnabled(view != nullptr);
+    m_modeToolGroup->setEnabled(view != nullptr);
+    m_positionLabel->setVisible(script != nullptr);
+
+    if (script) {
+        m_actions[ActUndo]->setEnabled(script->canUndo());
+        m_actions[ActRedo]->setEnabled(script->canRedo());
+        const bool selected = script->textCursor().hasSelection();
+        for (int n : { ActCut, ActCopy, ActClear })
+            m_actions[n]->setEnabled(selected);
+        m_actions[ActPaste]->setEnabled(script->canPaste());
+        return;
+    }
+    if (!view)
+        return;
+
+    m_actions[ActUndo]->setEnabled(view->undoStack->canUndo());
+    m_actions[ActRedo]->setEnabled(view->undoStack->canRedo());
+    view->update();
+    view->setDrawMode(QX2EditorWidget::DrawMode(m_currentDrawMode));
+    const bool selected = view->selection != QX2EditorWidget::SelectionNone;
+    for (int n : { ActCut, ActCopy, ActClear })
+        m_actions[n]->setEnabled(selected);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    m_actions[ActPaste]->setEnabled(data
+                                    && (data->hasFormat(QLatin1String(ClipboardFormat::MapSection))
+                                        || data->hasFormat(QLatin1String(ClipboardFormat::MapData))));
+    updateMapProperties(view->map);
+    m_mapPropsPanel->setEnabled(true);
+    resizeEvent(nullptr);
+}
+
+void TesslarMain::markUnsaved(QWidget* page, bool unsaved)
+{
+    const int index = m_editorTabs->indexOf(page);
+    if (index < 0)
+        return;
+    QString title = m_editorTabs->tabText(index);
+    const bool marked = title.endsWith(UnsavedMark);
+    if (unsaved && !marked)
+        title += UnsavedMark;
+    else if (!unsaved && marked)
+        title.chop(UnsavedMark.size());
+    else
+        return;
+    m_editorTabs->setTabText(index, title);
+}
+
+void TesslarMain::showCursorPosition(QX2ScriptEditor* editor)
+{
+    const QTextCursor cursor = editor->textCursor();
+    const int column = editor->textColumn(cursor.block().text(), cursor.positionInBlock());
+    m_positionLabel->setText(tr("Line %1, Col %2").arg(cursor.blockNumber() + 1).arg(column + 1));
 }
 
 void TesslarMain::closeEvent(QCloseEvent* event)
 {
-    QMainWindow::closeEvent(event);
+    QList<int> unsaved;
+    for (int i = 0; i < m_editorTabs->count(); ++i) {
+        if (hasUnsavedChanges(i))
+            unsaved << i;
+    }
+    if (!unsaved.isEmpty()) {
+        const QMessageBox::StandardButton answer = Prompts::Current().question(
+            this, tr("Close all"),
+            tr("%n open file(s) have unsaved changes.  Would you like to save before closing?", nullptr,
+               unsaved.size()),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton);
+        if (answer == QMessageBox::Cancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == QMessageBox::Yes) {
+            for (int index : unsaved) {
+                if (!saveTab(index)) {
+                    event->ignore();
+                    return;
+                }
+            }
+        }
+    }
+
+    closeAllTabs();
+    // A playtest that ends later must not reach a window that is gone.
+    if (m_testProcess)
+        m_testProcess->disconnect();
+
+    QSettings settings;
+    const bool maximized = isMaximized();
+    settings.setValue(QStringLiteral("WindowMaximized"), maximized);
+    // The normal size is the one worth keeping; a hidden window stays hidden.
+    if (maximized)
+        showNormal();
+    settings.setValue(QStringLiteral("WindowSize"), size());
+    settings.setValue(QStringLiteral("WindowState"), saveState(0));
+    settings.setValue(QStringLiteral("ZoomFactor"), m_zoomFactor);
+    settings.setValue(QStringLiteral("ViewViewport"), m_actions[ActViewViewport]->isChecked());
+    settings.setValue(QStringLiteral("ViewMonsterPaths"), m_actions[ActViewMonsterPaths]->isChecked());
+    event->accept();
 }
 
 void TesslarMain::resizeEvent(QResizeEvent* event)
 {
     if (event)
         QMainWindow::resizeEvent(event);
+    QX2EditorWidget* view = currentEditor();
+    if (m_zoomFactor != 0.0 || !view || !view->map)
+        return;
+    const int tileSize = m_currentTileset->tileSize;
+    const int width = view->map->mapData.width;
+    const int height = view->map->mapData.height;
+    // A map without cells has nothing to fit.
+    if (tileSize <= 0 || width <= 0 || height <= 0)
+        return;
+    const QSize area = static_cast<QScrollArea*>(m_editorTabs->currentWidget())->maximumViewportSize();
+    view->setZoom(std::min(double(area.width()) / (tileSize * width), double(area.height()) / (tileSize * height)));
 }
 
 void TesslarMain::onAboutAction()
 {
+    AboutDialog dialog(QStringLiteral("Tesslar"), QPixmap(QStringLiteral(":/icons/boot-32.png")), this);
+    dialog.exec();
 }
 
 void TesslarMain::onScriptReference()
 {
-}
-
-bool TesslarMain::hasUnsavedChanges(int) const
-{
-    return false;
-}
-
-void TesslarMain::markUnsaved(QWidget*, bool)
-{
-}
-
-void TesslarMain::showCursorPosition(QX2ScriptEditor*)
-{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(ScriptReferenceUrl)));
 }

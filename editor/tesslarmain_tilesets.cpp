@@ -37,7 +37,7 @@ QStringList TesslarMain::tilesetFolders()
     // A folder that does not exist is skipped, never replaced by its parent:
     // stray files there are no tilesets of ours.
     QStringList folders;
-    folders << QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quarnex")).absolutePath();
+    folders << QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quarnex"));
     folders << QStringLiteral("/usr/share/quarnex") << QStringLiteral("/usr/local/share/quarnex");
     folders << QDir::home().absoluteFilePath(QStringLiteral(".quarnex"));
     return folders;
