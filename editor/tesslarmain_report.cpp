@@ -17,14 +17,17 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QUrl>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
-// zlib level 1 (Qt's PNG quality 89): the pictures of tile maps come out
-// within a few percent of the default level's size in a fraction of its
-// time, and encoding is most of the report's time.
-constexpr int PictureQuality = 89;
+// zlib level 4 (Qt's PNG quality 59): the fastest level whose pictures of
+// tile maps stay within 10 percent of the default level's size.
+constexpr int PictureQuality = 59;
 
 const char* const ViewNames[] = { "10x10", "9x9", "Split" };
 const char* const BlobNames[] = { "Deterministic", "4 Patterns", "Extra Random" };
@@ -51,6 +54,55 @@ bool SavePicture(const QImage& image, const QString& path)
     writer.setQuality(PictureQuality);
     return writer.write(image) && file.commit();
 }
+
+// Encodes the pictures on other threads while the window reads and draws
+// the next maps: encoding is most of a report's time. The pictures waiting
+// or being encoded hold at most Budget bytes, or one picture when it alone
+// is larger.
+class PictureWriter {
+public:
+    ~PictureWriter() { pool.waitForDone(); }
+
+    void add(const QImage& image, const QString& path)
+    {
+        const qint64 size = image.sizeInBytes();
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            written.wait(lock, [&] { return pending == 0 || pending + size <= Budget; });
+            pending += size;
+        }
+        pool.start([this, image, path, size] {
+            bool saved = false;
+            try {
+                saved = SavePicture(image, path);
+            } catch (const std::exception&) {
+                // Counted as not written, like any other failure.
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            pending -= size;
+            if (!saved)
+                ++failures;
+            written.notify_all();
+        });
+    }
+
+    // Waits for every picture; the number that could not be written.
+    int finish()
+    {
+        pool.waitForDone();
+        std::lock_guard<std::mutex> lock(mutex);
+        return failures;
+    }
+
+private:
+    static constexpr qint64 Budget = qint64(512) << 20;
+
+    QThreadPool pool;
+    std::mutex mutex;
+    std::condition_variable written;
+    qint64 pending = 0;
+    int failures = 0;
+};
 
 // The name of the default report: the script's name with ".html" for its
 // suffix. Only a dot in the file name starts a suffix, not one in a folder.
@@ -141,7 +193,7 @@ void TesslarMain::writeReport(const QString& reportPath)
     const QString folderRef = QString::fromLatin1(QUrl::toPercentEncoding(folderName));
 
     bool complete = true;
-    int failedPictures = 0;
+    PictureWriter pictures;
     for (int number = 1; number <= mapCount; ++number) {
         if (reportInputs() != inputs) {
             Prompts::Current().critical(
@@ -183,8 +235,7 @@ void TesslarMain::writeReport(const QString& reportPath)
             image = view.renderReport();
         }
         map = qx2::MapRef();
-        if (!SavePicture(image, QStringLiteral("%1/map%2.png").arg(folderPath, picture)))
-            ++failedPictures;
+        pictures.add(image, QStringLiteral("%1/map%2.png").arg(folderPath, picture));
         image = QImage();
 
         progress.setValue(number);
@@ -194,6 +245,8 @@ void TesslarMain::writeReport(const QString& reportPath)
             break;
         }
     }
+    // The pictures of the maps in the page are all there before it is.
+    const int failedPictures = pictures.finish();
     if (!complete) {
         finishPage();
         return;
