@@ -33,6 +33,7 @@
 #include <QToolBox>
 
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 using qx2::Tile;
@@ -514,6 +515,9 @@ void TesslarMain::createMapPropsDock()
     addRow(tr("&Lock:"), m_lockEdit, 2);
     m_versionEdit = new QLineEdit(m_mapPropsPanel);
     addRow(tr("&Version:"), m_versionEdit, 2);
+    // A stored text of any length is shown whole, never cut.
+    for (QLineEdit* edit : { m_titleEdit, m_authorEdit, m_lockEdit, m_versionEdit })
+        edit->setMaxLength(std::numeric_limits<int>::max());
     grid->addItem(PropsSpacer(), row++, 0);
 
     m_sizeEdit = new QLineEdit(m_mapPropsPanel);
@@ -530,7 +534,7 @@ void TesslarMain::createMapPropsDock()
     addRow(tr("&Points:"), m_pointsEdit, 2);
 
     m_timeLimitSpin = new QSpinBox(m_mapPropsPanel);
-    m_timeLimitSpin->setRange(0, 32767);
+    m_timeLimitSpin->setRange(0, 65535); // every value of the 16-bit field
     addRow(tr("Ti&me:"), m_timeLimitSpin, 2);
     m_viewCombo = new QComboBox(m_mapPropsPanel);
     m_viewCombo->addItem(tr("10 x 10"), 0);
@@ -651,10 +655,8 @@ QDockWidget* TesslarMain::createAllTilesDock()
     });
     toolbar->addSeparator();
     QAction* left = toolbar->addAction(QIcon(QStringLiteral(":/res/object-rotate-left-lg.png")), tr("Rotate Left"));
-    left->setShortcut(QKeySequence(Qt::Key_Comma));
     QAction* right =
         toolbar->addAction(QIcon(QStringLiteral(":/res/object-rotate-right-lg.png")), tr("Rotate Right"));
-    right->setShortcut(QKeySequence(Qt::Key_Period));
     // The grid turns first, then the window's own tiles.
     connect(left, &QAction::triggered, bigTiles, &BigTileWidget::rotateLeft);
     connect(left, &QAction::triggered, this, &TesslarMain::onRotateLeft);

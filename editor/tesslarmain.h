@@ -217,6 +217,12 @@ private:
     QCheckBox* m_readOnlyCheck = nullptr;
     QX2ScriptEditor* m_clueEditor = nullptr;
     QX2ScriptEditor* m_notesEditor = nullptr;
+    // The map view that a dock widget's change edits; null while the dock
+    // is being filled or no map tab is current.
+    QX2EditorWidget* propsTarget() const;
+    bool m_fillingMapProps = false;
+    // A fill asked for inside an open step, done when the step closes.
+    bool m_propsRefreshPending = false;
 
     // ---- Clipboard and edit actions ----
 public slots:
@@ -227,6 +233,12 @@ public slots:
     void onClearAction();
     void onUndoAction();
     void onRedoAction();
+
+private:
+    // Puts the selected cells on the clipboard; false when nothing was put
+    // there (no selection, or an error that was shown).
+    bool copySelection(QX2EditorWidget* view);
+    void clearSelection(QX2EditorWidget* view);
 
     // ---- Drawing tools, tile selection and zoom ----
 public slots:
@@ -264,6 +276,13 @@ private slots:
     void onRotateRight();
 
 private:
+    // A drawing tool or a special mode switched on or off by its action.
+    void chooseDrawTool(int action, int mode, bool checked);
+    void chooseSpecialMode(int action, int mode, bool checked);
+    void setPaintFlagOfAllViews(int flag, bool on);
+    // Both tiles turned the same way, each through setLeftTile/setRightTile.
+    void rotateTiles(void (qx2::Tile::*turn)());
+
     QAction* m_actions[ActionCount] = {};
     QActionGroup* m_drawToolGroup = nullptr;
     QActionGroup* m_modeToolGroup = nullptr;

@@ -1,73 +1,223 @@
 #include "tesslarmain.h"
 
+#include "latin1.h"
+#include "map.h"
 #include "mapdata.h"
+#include "prompts.h"
+#include "qx2editorwidget.h"
+#include "qx2scripteditor.h"
+#include "resizedialog.h"
 
-QString formatQuibs(const std::pair<int, int>&)
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QSpinBox>
+
+namespace {
+
+// One undo step that stores `value` in `field`, or nothing when they are
+// already equal (a widget being filled from the map).
+template <typename T>
+void StoreIfChanged(QX2EditorWidget* view, TesslarHistory::Type type, T& field, const T& value)
 {
-    return QString();
+    if (field == value)
+        return;
+    view->beginEdit(type);
+    field = value;
+    view->endEdit();
 }
 
-QString formatPoints(const std::pair<int, int>&)
+// The stored number of a combo box; an empty selection reads as 0.
+int ComboValue(const QComboBox* combo)
 {
-    return QString();
+    const QVariant data = combo->currentData(Qt::UserRole);
+    return data.isValid() ? data.toInt() : 0;
 }
 
-void TesslarMain::updateCounters(const qx2::MapData&)
+// Selects the item whose data is `value`. A number that no fixed item has
+// gets an extra item of its own, so that showing it keeps it.
+void ShowComboValue(QComboBox* combo, int value)
 {
+    const int fixedItems = 3;
+    if (combo->count() > fixedItems)
+        combo->removeItem(fixedItems);
+    int index = combo->findData(value, Qt::UserRole);
+    if (index < 0) {
+        combo->addItem(TesslarMain::tr("Other (%1)").arg(value), value);
+        index = fixedItems;
+    }
+    combo->setCurrentIndex(index);
 }
 
-void TesslarMain::updateMapProperties(qx2::Map*)
+void ShowText(QLineEdit* edit, const std::string& text)
 {
+    const QString shown = fromLatin1String(text);
+    if (edit->text() != shown)
+        edit->setText(shown);
 }
 
-void TesslarMain::onTitleChanged(const QString&)
+// Setting the same text again would move the cursor and highlight it anew.
+void ShowText(QX2ScriptEditor* editor, const std::string& text)
 {
+    const QString shown = fromLatin1String(text);
+    if (editor->toPlainText() != shown)
+        editor->setPlainText(shown);
 }
 
-void TesslarMain::onAuthorChanged(const QString&)
-{
 }
 
-void TesslarMain::onLockChanged(const QString&)
+QString formatQuibs(const std::pair<int, int>& quibs)
 {
+    if (quibs.first == quibs.second)
+        return QString::number(quibs.first);
+    return TesslarMain::tr("%1 (of %2)").arg(quibs.first).arg(quibs.second);
 }
 
-void TesslarMain::onEditorVersionChanged(const QString&)
+QString formatPoints(const std::pair<int, int>& points)
 {
+    const int doublers = points.second;
+    if (doublers <= 0)
+        return QString::number(points.first);
+    if (doublers < 16)
+        return TesslarMain::tr("%1 (x%2)").arg(points.first).arg(1 << doublers);
+    return TesslarMain::tr("%1 (x2^%2)").arg(points.first).arg(doublers);
 }
 
-void TesslarMain::onTimeLimitChanged(int)
+void TesslarMain::updateCounters(const qx2::MapData& mapData)
 {
+    // A step that changed clue tiles asked for the whole dock; it is shown
+    // once, now that the step is closed.
+    if (m_propsRefreshPending) {
+        if (QX2EditorWidget* view = currentEditor()) {
+            if (&view->map->mapData == &mapData) {
+                updateMapProperties(view->map);
+                return;
+            }
+        }
+    }
+    m_quibsEdit->setText(formatQuibs(mapData.countQuibs()));
+    m_pointsEdit->setText(formatPoints(mapData.countPoints()));
+}
+
+void TesslarMain::updateMapProperties(qx2::Map* map)
+{
+    if (!map)
+        return;
+    // Inside an open step (a stroke, a fill, a paste) the dock is filled
+    // once when the step closes, not once for every clue tile it touches.
+    QX2EditorWidget* view = currentEditor();
+    if (view && view->map == map && view->pendingEdit) {
+        m_propsRefreshPending = true;
+        return;
+    }
+    m_propsRefreshPending = false;
+
+    // Showing a map never edits it.
+    const QScopedValueRollback<bool> filling(m_fillingMapProps, true);
+    ShowText(m_titleEdit, map->title);
+    ShowText(m_authorEdit, map->author);
+    ShowText(m_lockEdit, map->lock);
+    ShowText(m_versionEdit, map->editorVersion);
+    m_sizeEdit->setText(tr("%1 x %2").arg(map->mapData.width).arg(map->mapData.height));
+    m_quibsEdit->setText(formatQuibs(map->mapData.countQuibs()));
+    m_pointsEdit->setText(formatPoints(map->mapData.countPoints()));
+    m_timeLimitSpin->setValue(map->option.timeLimit);
+    ShowComboValue(m_viewCombo, map->option.view);
+    ShowComboValue(m_blobsCombo, map->option.blobPattern);
+    m_hideLogicCheck->setChecked(map->option.hideLogic);
+    m_qx1BootsCheck->setChecked(map->option.qx1Boots);
+    m_readOnlyCheck->setChecked(map->readOnly);
+    ShowText(m_clueEditor, map->clue);
+    ShowText(m_notesEditor, map->note);
+}
+
+QX2EditorWidget* TesslarMain::propsTarget() const
+{
+    return m_fillingMapProps ? nullptr : currentEditor();
+}
+
+void TesslarMain::onTitleChanged(const QString& text)
+{
+    if (QX2EditorWidget* view = propsTarget())
+        StoreIfChanged(view, TesslarHistory::EditTitle, view->map->title, toLatin1String(text));
+}
+
+void TesslarMain::onAuthorChanged(const QString& text)
+{
+    if (QX2EditorWidget* view = propsTarget())
+        StoreIfChanged(view, TesslarHistory::EditAuthor, view->map->author, toLatin1String(text));
+}
+
+void TesslarMain::onLockChanged(const QString& text)
+{
+    if (QX2EditorWidget* view = propsTarget())
+        StoreIfChanged(view, TesslarHistory::EditLock, view->map->lock, toLatin1String(text));
+}
+
+void TesslarMain::onEditorVersionChanged(const QString& text)
+{
+    if (QX2EditorWidget* view = propsTarget())
+        StoreIfChanged(view, TesslarHistory::EditVersion, view->map->editorVersion, toLatin1String(text));
+}
+
+void TesslarMain::onTimeLimitChanged(int value)
+{
+    if (QX2EditorWidget* view = propsTarget())
+        StoreIfChanged(view, TesslarHistory::EditTimeLimit, view->map->option.timeLimit, uint16_t(value));
 }
 
 void TesslarMain::onViewportChanged()
 {
+    if (QX2EditorWidget* view = propsTarget())
+        StoreIfChanged(view, TesslarHistory::EditOptions, view->map->option.view, ComboValue(m_viewCombo));
 }
 
 void TesslarMain::onBlobPatternChanged()
 {
+    if (QX2EditorWidget* view = propsTarget())
+        StoreIfChanged(view, TesslarHistory::EditOptions, view->map->option.blobPattern, ComboValue(m_blobsCombo));
 }
 
 void TesslarMain::onHideLogicChanged()
 {
+    if (QX2EditorWidget* view = propsTarget())
+        StoreIfChanged(view, TesslarHistory::EditOptions, view->map->option.hideLogic, m_hideLogicCheck->isChecked());
 }
 
 void TesslarMain::onQX1BootsChanged()
 {
+    if (QX2EditorWidget* view = propsTarget())
+        StoreIfChanged(view, TesslarHistory::EditOptions, view->map->option.qx1Boots, m_qx1BootsCheck->isChecked());
 }
 
 void TesslarMain::onReadOnlyChanged()
 {
+    if (QX2EditorWidget* view = propsTarget())
+        StoreIfChanged(view, TesslarHistory::EditOptions, view->map->readOnly, m_readOnlyCheck->isChecked());
 }
 
 void TesslarMain::onClueChanged()
 {
+    if (QX2EditorWidget* view = propsTarget())
+        StoreIfChanged(view, TesslarHistory::EditClue, view->map->clue, toLatin1String(m_clueEditor->toPlainText()));
 }
 
 void TesslarMain::onNoteChanged()
 {
+    if (QX2EditorWidget* view = propsTarget())
+        StoreIfChanged(view, TesslarHistory::EditNote, view->map->note, toLatin1String(m_notesEditor->toPlainText()));
 }
 
 void TesslarMain::onResizeMap()
 {
+    QX2EditorWidget* view = currentEditor();
+    if (!view)
+        return;
+    const qx2::MapData& cells = view->map->mapData;
+    ResizeDialog dialog(QSize(cells.width, cells.height), this);
+    if (Prompts::Current().runDialog(&dialog) != QDialog::Accepted)
+        return;
+    view->resizeMap(dialog.requestedSize());
+    updateMapProperties(view->map);
 }

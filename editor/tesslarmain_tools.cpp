@@ -1,94 +1,257 @@
 #include "tesslarmain.h"
 
-void uncheckGroupExcept(QActionGroup*, QAction*)
+#include "editortabwidget.h"
+#include "hinteditdialog.h"
+#include "latin1.h"
+#include "map.h"
+#include "prompts.h"
+#include "qx2editorwidget.h"
+#include "qx2etileset.h"
+#include "tileinspector.h"
+#include "togglegreens.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QKeyEvent>
+
+using qx2::Tile;
+
+void uncheckGroupExcept(QActionGroup* group, QAction* except)
 {
+    for (QAction* action : group->actions()) {
+        if (action != except)
+            action->setChecked(false);
+    }
 }
 
-void TesslarMain::onSelectToggled(bool)
+void TesslarMain::chooseDrawTool(int action, int mode, bool checked)
 {
+    if (!checked)
+        return;
+    m_currentDrawAction = action;
+    m_currentDrawMode = mode;
+    // The special modes see that the mode is no longer theirs.
+    uncheckGroupExcept(m_modeToolGroup, nullptr);
+    if (QX2EditorWidget* view = currentEditor())
+        view->setDrawMode(QX2EditorWidget::DrawMode(mode));
 }
 
-void TesslarMain::onDrawPencilAction(bool)
+void TesslarMain::chooseSpecialMode(int action, int mode, bool checked)
 {
+    if (checked) {
+        // Stored first, so that the handlers of the actions unchecked here
+        // find the new mode and leave it alone.
+        m_currentDrawMode = mode;
+        uncheckGroupExcept(m_drawToolGroup, nullptr);
+        uncheckGroupExcept(m_modeToolGroup, m_actions[action]);
+        if (QX2EditorWidget* view = currentEditor())
+            view->setDrawMode(QX2EditorWidget::DrawMode(mode));
+        return;
+    }
+    // The user switched the mode off: back to the last drawing tool.
+    if (m_currentDrawMode == mode)
+        m_actions[m_currentDrawAction]->setChecked(true);
 }
 
-void TesslarMain::onDrawLineAction(bool)
+void TesslarMain::onSelectToggled(bool checked)
 {
+    chooseSpecialMode(ActSelect, QX2EditorWidget::DrawSelect, checked);
 }
 
-void TesslarMain::onDrawRectAction(bool)
+void TesslarMain::onDrawPencilAction(bool checked)
 {
+    chooseDrawTool(ActPencil, QX2EditorWidget::DrawPencil, checked);
 }
 
-void TesslarMain::onDrawFillAction(bool)
+void TesslarMain::onDrawLineAction(bool checked)
 {
+    chooseDrawTool(ActLine, QX2EditorWidget::DrawLine, checked);
 }
 
-void TesslarMain::onDrawFloodAction(bool)
+void TesslarMain::onDrawRectAction(bool checked)
 {
+    chooseDrawTool(ActRect, QX2EditorWidget::DrawRect, checked);
 }
 
-void TesslarMain::onPathMakerAction(bool)
+void TesslarMain::onDrawFillAction(bool checked)
 {
+    chooseDrawTool(ActBox, QX2EditorWidget::DrawFill, checked);
 }
 
-void TesslarMain::onDrawWireAction(bool)
+void TesslarMain::onDrawFloodAction(bool checked)
 {
+    chooseDrawTool(ActFlood, QX2EditorWidget::DrawFlood, checked);
 }
 
-void TesslarMain::onInspectHints(bool)
+void TesslarMain::onPathMakerAction(bool checked)
 {
+    chooseDrawTool(ActPathMaker, QX2EditorWidget::DrawPathMaker, checked);
 }
 
-void TesslarMain::onInspectTiles(bool)
+void TesslarMain::onDrawWireAction(bool checked)
 {
+    chooseSpecialMode(ActWires, QX2EditorWidget::DrawWires, checked);
+}
+
+void TesslarMain::onInspectHints(bool checked)
+{
+    chooseSpecialMode(ActHints, QX2EditorWidget::DrawInspectHint, checked);
+}
+
+void TesslarMain::onInspectTiles(bool checked)
+{
+    chooseSpecialMode(ActInspect, QX2EditorWidget::DrawInspectTile, checked);
 }
 
 void TesslarMain::onToggleGreensAction()
 {
+    QX2EditorWidget* view = currentEditor();
+    if (!view)
+        return;
+    view->beginEdit(TesslarHistory::EditTiles);
+    qx2::ToggleGreens(view->map);
+    view->endEdit();
 }
 
-void TesslarMain::onViewViewportToggled(bool)
+void TesslarMain::setPaintFlagOfAllViews(int flag, bool on)
 {
+    for (int i = 0; i < m_editorTabs->count(); ++i) {
+        if (QX2EditorWidget* view = getEditorAt(i)) {
+            if (on)
+                view->setPaintFlag(flag);
+            else
+                view->clearPaintFlag(flag);
+        }
+    }
 }
 
-void TesslarMain::onViewMonsterPathsToggled(bool)
+void TesslarMain::onViewViewportToggled(bool checked)
 {
+    setPaintFlagOfAllViews(QX2EditorWidget::ShowViewport, checked);
 }
 
-void TesslarMain::onTilePicked(int, int)
+void TesslarMain::onViewMonsterPathsToggled(bool checked)
 {
+    setPaintFlagOfAllViews(QX2EditorWidget::ShowMonsterPaths, checked);
 }
 
-void TesslarMain::setZoomFactor(double)
+void TesslarMain::onTilePicked(int x, int y)
 {
+    QX2EditorWidget* view = currentEditor();
+    if (!view || x < 0 || y < 0 || x >= view->map->mapData.width || y >= view->map->mapData.height)
+        return;
+    qx2::Map* map = view->map;
+
+    if (m_currentDrawMode == QX2EditorWidget::DrawInspectHint) {
+        if (map->mapData.tileAt(x, y).bottom().type != Tile::Clue)
+            return;
+        HintEditDialog dialog(x, y, this);
+        dialog.setHintText(fromLatin1String(map->clueForTile(x, y)));
+        if (Prompts::Current().runDialog(&dialog) != QDialog::Accepted)
+            return;
+        view->beginEdit(TesslarHistory::EditTiles);
+        map->setClueForTile(x, y, toLatin1String(dialog.hintText()));
+        view->endEdit();
+        updateMapProperties(map);
+    } else if (m_currentDrawMode == QX2EditorWidget::DrawInspectTile) {
+        TileInspector inspector(this);
+        inspector.setTileset(m_currentTileset);
+        inspector.loadTile(map->mapData.tileAt(x, y));
+        if (Prompts::Current().runDialog(&inspector) != QDialog::Accepted)
+            return;
+        // Through putTile, so that a clue tile made or removed here gains or
+        // loses its notes section inside the same step.
+        view->beginEdit(TesslarHistory::EditTiles);
+        view->putTile(inspector.tile, x, y, QX2EditorWidget::CombineReplace);
+        view->endEdit();
+        updateMapProperties(map);
+    }
+}
+
+void TesslarMain::setZoomFactor(double factor)
+{
+    m_zoomFactor = factor;
+    if (factor == 0.0) {
+        resizeEvent(nullptr);
+        return;
+    }
+    for (int i = 0; i < m_editorTabs->count(); ++i) {
+        if (QX2EditorWidget* view = getEditorAt(i))
+            view->setZoom(factor * m_currentTileset->displayScale);
+    }
 }
 
 void TesslarMain::onZoomCust()
 {
+    double percent = 0.0;
+    if (Prompts::Current().inputDouble(this, tr("Set Custom Zoom"), tr("Custom Zoom Percentage"),
+                                       m_zoomFactor * 100.0, 2.5, 800.0, 2, &percent))
+        setZoomFactor(percent / 100.0);
+    // A preset factor, or fit to window after a cancel, checks its own
+    // action again; any other factor stays on "Custom...".
+    checkZoomAction();
 }
 
 void TesslarMain::onZoomFit()
 {
+    m_zoomFactor = 0.0;
+    resizeEvent(nullptr);
 }
 
-void TesslarMain::setLeftTile(const qx2::Tile&)
+void TesslarMain::setLeftTile(const qx2::Tile& tile)
 {
+    // Leaves a special mode for the last drawing tool.
+    m_actions[m_currentDrawAction]->setChecked(true);
+    m_leftTile = tile;
+    emit leftTileChanged(m_leftTile);
 }
 
-void TesslarMain::setRightTile(const qx2::Tile&)
+void TesslarMain::setRightTile(const qx2::Tile& tile)
 {
+    m_actions[m_currentDrawAction]->setChecked(true);
+    m_rightTile = tile;
+    emit rightTileChanged(m_rightTile);
 }
 
 bool TesslarMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        const bool plain = modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier;
+        if (plain && key->key() >= 32 && key->key() <= 95) {
+            // Letters arrive as their upper-case codes, which are the glyphs.
+            if (m_leftTile.type == Tile::Glyph) {
+                m_leftTile.modifier = uint32_t(key->key());
+                emit leftTileChanged(m_leftTile);
+                return true;
+            }
+            if (m_rightTile.type == Tile::Glyph) {
+                m_rightTile.modifier = uint32_t(key->key());
+                emit rightTileChanged(m_rightTile);
+                return true;
+            }
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TesslarMain::rotateTiles(void (qx2::Tile::*turn)())
+{
+    Tile left = m_leftTile;
+    (left.*turn)();
+    setLeftTile(left);
+    Tile right = m_rightTile;
+    (right.*turn)();
+    setRightTile(right);
 }
 
 void TesslarMain::onRotateLeft()
 {
+    rotateTiles(&Tile::rotateLeft);
 }
 
 void TesslarMain::onRotateRight()
 {
+    rotateTiles(&Tile::rotateRight);
 }

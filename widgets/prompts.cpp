@@ -1,5 +1,6 @@
 #include "prompts.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -67,6 +68,11 @@ bool Prompts::inputDouble(QWidget* parent, const QString& title, const QString& 
     if (ok)
         *result = typed;
     return ok;
+}
+
+int Prompts::runDialog(QDialog* dialog)
+{
+    return dialog->exec();
 }
 
 Prompts& Prompts::Current()

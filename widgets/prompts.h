@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 // Every modal box and file dialog of both programs' windows goes through
@@ -31,6 +32,10 @@ public:
     // *result is left alone.
     virtual bool inputDouble(QWidget* parent, const QString& title, const QString& label, double value,
                              double minimum, double maximum, int decimals, double* result);
+
+    // Runs a modal dialog that the caller has built and filled; its result
+    // code (QDialog::Accepted or Rejected).
+    virtual int runDialog(QDialog* dialog);
 
     static Prompts& Current();
     // Null brings back the boxes of the desktop. The caller keeps ownership.

@@ -225,17 +225,32 @@ inline std::unique_ptr<TesslarMain> NewWindow(bool clearSettings = true)
 
 }
 
-// main() for a window test: the private home is set before the application
-// exists, and the names that place the settings are the program's own.
+namespace EditorTest {
+
+// The names that place the settings store, as the program sets them.
+inline void UseProgramNames()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Quarnex"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tesslar"));
+}
+
+// main() of a window test: the private home is set before the application
+// exists.
+template <typename TestObject>
+int RunWindowTests(int argc, char* argv[])
+{
+    IsolateHome();
+    QApplication app(argc, argv);
+    UseProgramNames();
+    QStandardPaths::setTestModeEnabled(true);
+    TestObject tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
+}
+
 #define TESSLAR_TEST_MAIN(TestObject)                                          \
     int main(int argc, char* argv[])                                           \
     {                                                                          \
-        EditorTest::IsolateHome();                                             \
-        QApplication app(argc, argv);                                          \
-        QCoreApplication::setOrganizationName(QStringLiteral("Quarnex"));      \
-        QCoreApplication::setApplicationName(QStringLiteral("Tesslar"));       \
-        QStandardPaths::setTestModeEnabled(true);                              \
-        TestObject tc;                                                         \
-        QTEST_SET_MAIN_SOURCE_PATH                                             \
-        return QTest::qExec(&tc, argc, argv);                                  \
+        return EditorTest::RunWindowTests<TestObject>(argc, argv);             \
     }

@@ -230,9 +230,9 @@ void TestReport::sectionsAndPictures()
           "<b>Lock:</b>     lock\xc2\xa7\n"
           "<b>Version:</b>  2.1\xc2\xb2\n"
           "\n<b>Map Size:</b> 10 x 11"
-          "\n<b>Quibs:</b>    " + formatQuibs({ 2, 3 }).toUtf8()
-        + "\n<b>Points:</b>   " + formatPoints({ 100, 1 }).toUtf8()
-        + "\n<b>Time:</b>     300"
+          "\n<b>Quibs:</b>    2 (of 3)"
+          "\n<b>Points:</b>   100 (x2)"
+          "\n<b>Time:</b>     300"
           "\n<b>View:</b>     9x9"
           "\n<b>Blobs:</b>    Extra Random"
           "\n<b>Options:</b>\n\tHide Logic\n\tQX1 Boots\n\tRead Only\n"
@@ -242,9 +242,9 @@ void TestReport::sectionsAndPictures()
           "<p style=\"page-break-after: always;\">&nbsp;</p>\n"
           "<hr />\n<h2>Level 2</h2>\n<pre>\n"
           "\n<b>Map Size:</b> 16 x 12"
-          "\n<b>Quibs:</b>    " + formatQuibs({ 0, 0 }).toUtf8()
-        + "\n<b>Points:</b>   " + formatPoints({ 0, 0 }).toUtf8()
-        + "\n<b>Time:</b>     0"
+          "\n<b>Quibs:</b>    0"
+          "\n<b>Points:</b>   0"
+          "\n<b>Time:</b>     0"
           "\n<b>View:</b>     10x10"
           "\n<b>Blobs:</b>    Deterministic"
           "\n<b>Options:</b>\n"

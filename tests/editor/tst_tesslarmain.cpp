@@ -231,8 +231,9 @@ void TestTesslarMain::menusToolbarsAndDocks()
 
     auto* glyphs = ActionByText(*window, "Show Glyph Tiles");
     QVERIFY(glyphs && glyphs->isCheckable() && !glyphs->isChecked());
-    QCOMPARE(ActionByText(*window, "Rotate Left")->shortcut(), QKeySequence(Qt::Key_Comma));
-    QCOMPARE(ActionByText(*window, "Rotate Right")->shortcut(), QKeySequence(Qt::Key_Period));
+    // No keys: "," and "." are typed as glyphs.
+    QVERIFY(ActionByText(*window, "Rotate Left")->shortcut().isEmpty());
+    QVERIFY(ActionByText(*window, "Rotate Right")->shortcut().isEmpty());
 
     // Every icon the window names is one of its resources.
     for (QAction* action : window->findChildren<QAction*>()) {
