@@ -327,6 +327,15 @@ private:
 public slots:
     void onReportAction();
 
+private:
+    void writeReport(const QString& reportPath);
+    // The page's section of one map, whose picture is at imageRef.
+    QByteArray reportSection(int number, const qx2::Map& map, const QString& imageRef) const;
+    // What the report is written from; a change while it runs stops it.
+    QStringList reportInputs() const;
+
+    bool m_reportRunning = false;
+
     // ---- Playtest and browser-player test ----
 public slots:
     void onTestQuibs2();

@@ -1,5 +1,318 @@
 #include "tesslarmain.h"
 
+#include "errors.h"
+#include "filestream.h"
+#include "latin1.h"
+#include "map.h"
+#include "prompts.h"
+#include "qx2editorwidget.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QListWidget>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// zlib level 4 (Qt's PNG quality 59): the fastest level whose pictures of
+// tile maps stay within 10 percent of the default level's size.
+constexpr int PictureQuality = 59;
+
+const char* const ViewNames[] = { "10x10", "9x9", "Split" };
+const char* const BlobNames[] = { "Deterministic", "4 Patterns", "Extra Random" };
+
+// The page is UTF-8 throughout; every text in it is escaped.
+QByteArray Html(const QString& text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+QByteArray MapText(const std::string& text)
+{
+    return Html(fromLatin1String(text));
+}
+
+bool SavePicture(const QImage& image, const QString& path)
+{
+    if (image.isNull())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, "PNG");
+    writer.setQuality(PictureQuality);
+    return writer.write(image) && file.commit();
+}
+
+// Encodes the pictures on other threads while the window reads and draws
+// the next maps: encoding is most of a report's time. The pictures waiting
+// or being encoded hold at most Budget bytes, or one picture when it alone
+// is larger.
+class PictureWriter {
+public:
+    ~PictureWriter() { pool.waitForDone(); }
+
+    void add(const QImage& image, const QString& path)
+    {
+        const qint64 size = image.sizeInBytes();
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            written.wait(lock, [&] { return pending == 0 || pending + size <= Budget; });
+            pending += size;
+        }
+        pool.start([this, image, path, size] {
+            bool saved = false;
+            try {
+                saved = SavePicture(image, path);
+            } catch (const std::exception&) {
+                // Counted as not written, like any other failure.
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            pending -= size;
+            if (!saved)
+                ++failures;
+            written.notify_all();
+        });
+    }
+
+    // Waits for every picture; the number that could not be written.
+    int finish()
+    {
+        pool.waitForDone();
+        std::lock_guard<std::mutex> lock(mutex);
+        return failures;
+    }
+
+private:
+    static constexpr qint64 Budget = qint64(512) << 20;
+
+    QThreadPool pool;
+    std::mutex mutex;
+    std::condition_variable written;
+    qint64 pending = 0;
+    int failures = 0;
+};
+
+// The name of the default report: the script's name with ".html" for its
+// suffix. Only a dot in the file name starts a suffix, not one in a folder.
+QString DefaultReportPath(const QString& scriptPath)
+{
+    const int dot = scriptPath.lastIndexOf(QLatin1Char('.'));
+    const int slash = scriptPath.lastIndexOf(QLatin1Char('/'));
+    const QString stem = dot > slash ? scriptPath.left(dot) : scriptPath;
+    return stem + QStringLiteral(".html");
+}
+
+}
+
 void TesslarMain::onReportAction()
 {
+    // The progress dialog lets the event loop run, which could bring the
+    // action back here.
+    if (m_currentGameScript.isEmpty() || m_reportRunning)
+        return;
+    const QString reportPath = Prompts::Current().saveFileName(
+        this, tr("Save Report..."), DefaultReportPath(m_currentGameScript), tr("HTML Source (*.html)"));
+    if (reportPath.isEmpty())
+        return;
+
+    QAction* const locked[] = { m_actions[ActReport], m_actions[ActCloseGame], m_actions[ActReloadScript] };
+    const bool reloadEnabled = m_actions[ActReloadScript]->isEnabled();
+    m_reportRunning = true;
+    for (QAction* action : locked)
+        action->setEnabled(false);
+    try {
+        writeReport(reportPath);
+    } catch (const qxl::RuntimeError& error) {
+        Prompts::Current().critical(this, tr("Error creating report"), error.message);
+    } catch (const std::exception& error) {
+        Prompts::Current().critical(this, tr("Error creating report"), QString::fromLocal8Bit(error.what()));
+    }
+    m_reportRunning = false;
+    const bool loaded = !m_currentGameScript.isEmpty();
+    m_actions[ActReport]->setEnabled(loaded);
+    m_actions[ActCloseGame]->setEnabled(loaded);
+    m_actions[ActReloadScript]->setEnabled(reloadEnabled);
+}
+
+void TesslarMain::writeReport(const QString& reportPath)
+{
+    const QStringList inputs = reportInputs();
+    const int mapCount = m_mapList->count();
+
+    QProgressDialog progress(this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setLabelText(tr("Generating HTML report.  Please be patient..."));
+    progress.setRange(0, mapCount + 1);
+    progress.setMinimumDuration(2000);
+    QElapsedTimer timer;
+    timer.start();
+
+    // Written whole at the end, so that a failed write is never a success
+    // and an earlier report stays until the new one is there.
+    QSaveFile page(reportPath);
+    const QString writeError = tr("Error creating report: Could not write HTML report");
+    if (!page.open(QIODevice::WriteOnly)) {
+        Prompts::Current().critical(this, tr("Error creating report"), writeError);
+        return;
+    }
+    auto finishPage = [&] {
+        if (page.commit())
+            return true;
+        Prompts::Current().critical(this, tr("Error creating report"), writeError);
+        return false;
+    };
+
+    const QByteArray scriptName = Html(QFileInfo(m_currentGameScript).fileName());
+    page.write("<html>\n<head><meta charset=\"utf-8\"><title>Levelset Report for " + scriptName
+               + "</title></head>\n\n");
+    page.write("<body>\n<h1 align=\"center\">Levelset Report for " + scriptName + "</h1>\n");
+
+    const QFileInfo reportInfo(reportPath);
+    const QString folderName = reportInfo.baseName() + QStringLiteral("_mapimg");
+    const QString folderPath = reportInfo.absolutePath() + QDir::separator() + folderName;
+    QDir imageFolder(reportInfo.absolutePath());
+    imageFolder.mkdir(folderName);
+    if (!imageFolder.cd(folderName)) {
+        Prompts::Current().critical(this, tr("Error creating report"),
+                                    tr("Error creating report: Could not create level image folder"));
+        finishPage();
+        return;
+    }
+    const QString folderRef = QString::fromLatin1(QUrl::toPercentEncoding(folderName));
+
+    bool complete = true;
+    PictureWriter pictures;
+    for (int number = 1; number <= mapCount; ++number) {
+        if (reportInputs() != inputs) {
+            Prompts::Current().critical(
+                this, tr("Error creating report"),
+                tr("Error creating report: The game's map list changed while the report was being written"));
+            complete = false;
+            break;
+        }
+        const QString mapPath = m_mapList->item(number - 1)->data(Qt::UserRole).toString();
+        qxl::FileStream stream;
+        if (!stream.open(mapPath, qxl::FileStream::Read)) {
+            Prompts::Current().critical(this, tr("Error loading map"), tr("Could not open %1 for reading.").arg(mapPath));
+            complete = false;
+            break;
+        }
+        qx2::MapRef map = qx2::MapRef::Adopt(new qx2::Map);
+        try {
+            map->read(&stream);
+        } catch (const qxl::RuntimeError& error) {
+            Prompts::Current().critical(this, tr("Error loading map"), error.message);
+            complete = false;
+            break;
+        } catch (const std::exception& error) {
+            Prompts::Current().critical(this, tr("Error loading map"), QString::fromLocal8Bit(error.what()));
+            complete = false;
+            break;
+        }
+        stream.close();
+
+        const QString picture = QString::number(number);
+        page.write(reportSection(number, *map, QStringLiteral("%1/map%2.png").arg(folderRef, picture)));
+        QImage image;
+        {
+            // Gone before the picture is encoded: its tile buffer is as
+            // large as the picture.
+            QX2EditorWidget view;
+            view.setTileset(m_currentTileset);
+            view.setMap(map.get());
+            image = view.renderReport();
+        }
+        map = qx2::MapRef();
+        pictures.add(image, QStringLiteral("%1/map%2.png").arg(folderPath, picture));
+        image = QImage();
+
+        progress.setValue(number);
+        QCoreApplication::processEvents();
+        if (progress.wasCanceled()) {
+            complete = false;
+            break;
+        }
+    }
+    // The pictures of the maps in the page are all there before it is.
+    const int failedPictures = pictures.finish();
+    if (!complete) {
+        finishPage();
+        return;
+    }
+
+    page.write("</body>\n</html>\n");
+    if (!finishPage())
+        return;
+    const QString seconds = QString::number(timer.elapsed() / 1000.0, 'f', 2);
+    if (failedPictures == 0) {
+        Prompts::Current().information(this, tr("Report Complete"), tr("Generated report in %1 sec").arg(seconds));
+    } else {
+        Prompts::Current().warning(
+            this, tr("Report Incomplete"),
+            tr("Generated report in %1 sec, but %n map picture(s) could not be written.", nullptr, failedPictures)
+                .arg(seconds));
+    }
+}
+
+QByteArray TesslarMain::reportSection(int number, const qx2::Map& map, const QString& imageRef) const
+{
+    auto choice = [this](int value, const char* const names[3]) {
+        if (value >= 0 && value < 3)
+            return QString::fromLatin1(names[value]);
+        return tr("Unknown") + QStringLiteral(" (%1)").arg(value);
+    };
+
+    QByteArray section = "<hr />\n<h2>Level " + QByteArray::number(number) + "</h2>\n<pre>\n";
+    // An empty text leaves out its row.
+    auto optional = [&section](const char* label, const std::string& text) {
+        if (!text.empty())
+            section += label + MapText(text) + '\n';
+    };
+    optional("<b>Title:</b>    ", map.title);
+    optional("<b>Author:</b>   ", map.author);
+    optional("<b>Lock:</b>     ", map.lock);
+    optional("<b>Version:</b>  ", map.editorVersion);
+
+    const qx2::MapData& cells = map.mapData;
+    const qx2::MapOption& option = map.option;
+    section += "\n<b>Map Size:</b> " + Html(tr("%1 x %2").arg(cells.width).arg(cells.height));
+    section += "\n<b>Quibs:</b>    " + Html(formatQuibs(cells.countQuibs()));
+    section += "\n<b>Points:</b>   " + Html(formatPoints(cells.countPoints()));
+    section += "\n<b>Time:</b>     " + QByteArray::number(option.timeLimit);
+    section += "\n<b>View:</b>     " + Html(choice(option.view, ViewNames));
+    section += "\n<b>Blobs:</b>    " + Html(choice(option.blobPattern, BlobNames));
+    section += "\n<b>Options:</b>\n";
+    if (option.hideLogic)
+        section += "\tHide Logic\n";
+    if (option.qx1Boots)
+        section += "\tQX1 Boots\n";
+    if (option.optionFlag5)
+        section += "\tRead Only\n";
+
+    optional("\n<b>Clue:</b>\n", map.clue);
+    optional("\n<b>Notes:</b>\n", map.note);
+
+    section += "\n</pre>\n<img src=\"" + Html(imageRef) + "\" />\n";
+    section += "<p style=\"page-break-after: always;\">&nbsp;</p>\n";
+    return section;
+}
+
+QStringList TesslarMain::reportInputs() const
+{
+    QStringList inputs { m_currentGameScript };
+    for (int row = 0; row < m_mapList->count(); ++row)
+        inputs << m_mapList->item(row)->data(Qt::UserRole).toString();
+    return inputs;
 }
