@@ -118,7 +118,7 @@ void PlainPass(benchmark::State& state)
         unsigned sum = 0;
         for (int y = 0; y < grid.height; ++y) {
             for (int x = 0; x < grid.width; ++x) {
-                for (const Tile* t = &grid.tileAt(x, y); t; t = Tile::haveLower(t->type) ? t->lower : nullptr)
+                for (const Tile* t = &grid.tileAt(x, y); t; t = t->below())
                     sum += t->type;
             }
         }

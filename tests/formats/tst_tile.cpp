@@ -32,7 +32,7 @@ Tile Decode(const QByteArray& bytes, long* consumed = nullptr)
 int Depth(const Tile& tile)
 {
     int depth = 0;
-    for (const Tile* t = &tile; t; t = Tile::haveLower(t->type) ? t->lower : nullptr)
+    for (const Tile* t = &tile; t; t = t->below())
         ++depth;
     return depth;
 }

@@ -13,7 +13,7 @@ namespace {
 QString Describe(const Tile& tile)
 {
     QStringList layers;
-    for (const Tile* t = &tile; t; t = Tile::haveLower(t->type) ? t->lower : nullptr)
+    for (const Tile* t = &tile; t; t = t->below())
         layers << QStringLiteral("%1/%2/%3/%4").arg(t->type).arg(t->direction).arg(t->tileFlags).arg(t->modifier);
     return layers.join(QLatin1String(" > "));
 }
