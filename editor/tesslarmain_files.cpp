@@ -231,10 +231,12 @@ bool TesslarMain::saveTabAs(int index)
     QString start = view ? view->fileName : editor->filename;
     if (start.isEmpty())
         start = settings.value(DialogDirKey).toString();
-    const QString path =
-        view ? Prompts::Current().saveFileName(this, tr("Save Map..."), start, tr("QX2 Maps (*.q2m)"))
-             : Prompts::Current().saveFileName(this, tr("Save Game Script..."), start,
-                                               tr("QX2 Game Scripts (*.q2g)"));
+    // A name typed without its suffix gets it: opening goes by the suffix.
+    const QString path = view ? Prompts::Current().saveFileName(this, tr("Save Map..."), start,
+                                                                tr("QX2 Maps (*.q2m)"), QStringLiteral("q2m"))
+                              : Prompts::Current().saveFileName(this, tr("Save Game Script..."), start,
+                                                                tr("QX2 Game Scripts (*.q2g)"),
+                                                                QStringLiteral("q2g"));
     if (path.isEmpty())
         return false;
     if (view ? !saveMap(view->map, path) : !saveScript(editor->toPlainText(), path))

@@ -123,7 +123,8 @@ void TesslarMain::onReportAction()
     if (m_currentGameScript.isEmpty() || m_reportRunning)
         return;
     const QString reportPath = Prompts::Current().saveFileName(
-        this, tr("Save Report..."), DefaultReportPath(m_currentGameScript), tr("HTML Source (*.html)"));
+        this, tr("Save Report..."), DefaultReportPath(m_currentGameScript), tr("HTML Source (*.html)"),
+        QStringLiteral("html"));
     if (reportPath.isEmpty())
         return;
 
@@ -158,19 +159,27 @@ void TesslarMain::writeReport(const QString& reportPath)
     progress.setMinimumDuration(2000);
     QElapsedTimer timer;
     timer.start();
+    // A box shown while the window-modal progress dialog is up (its own
+    // timer brings it up during the box) sits behind it, blocked: the
+    // dialog goes first.
+    auto box = [&](void (Prompts::*show)(QWidget*, const QString&, const QString&), const QString& title,
+                   const QString& text) {
+        progress.reset();
+        (Prompts::Current().*show)(this, title, text);
+    };
 
     // Written whole at the end, so that a failed write is never a success
     // and an earlier report stays until the new one is there.
     QSaveFile page(reportPath);
     const QString writeError = tr("Error creating report: Could not write HTML report");
     if (!page.open(QIODevice::WriteOnly)) {
-        Prompts::Current().critical(this, tr("Error creating report"), writeError);
+        box(&Prompts::critical, tr("Error creating report"), writeError);
         return;
     }
     auto finishPage = [&] {
         if (page.commit())
             return true;
-        Prompts::Current().critical(this, tr("Error creating report"), writeError);
+        box(&Prompts::critical, tr("Error creating report"), writeError);
         return false;
     };
 
@@ -185,7 +194,7 @@ void TesslarMain::writeReport(const QString& reportPath)
     QDir imageFolder(reportInfo.absolutePath());
     imageFolder.mkdir(folderName);
     if (!imageFolder.cd(folderName)) {
-        Prompts::Current().critical(this, tr("Error creating report"),
+        box(&Prompts::critical, tr("Error creating report"),
                                     tr("Error creating report: Could not create level image folder"));
         finishPage();
         return;
@@ -196,8 +205,8 @@ void TesslarMain::writeReport(const QString& reportPath)
     PictureWriter pictures;
     for (int number = 1; number <= mapCount; ++number) {
         if (reportInputs() != inputs) {
-            Prompts::Current().critical(
-                this, tr("Error creating report"),
+            box(&Prompts::critical,
+                tr("Error creating report"),
                 tr("Error creating report: The game's map list changed while the report was being written"));
             complete = false;
             break;
@@ -205,7 +214,7 @@ void TesslarMain::writeReport(const QString& reportPath)
         const QString mapPath = m_mapList->item(number - 1)->data(Qt::UserRole).toString();
         qxl::FileStream stream;
         if (!stream.open(mapPath, qxl::FileStream::Read)) {
-            Prompts::Current().critical(this, tr("Error loading map"), tr("Could not open %1 for reading.").arg(mapPath));
+            box(&Prompts::critical, tr("Error loading map"), tr("Could not open %1 for reading.").arg(mapPath));
             complete = false;
             break;
         }
@@ -213,11 +222,11 @@ void TesslarMain::writeReport(const QString& reportPath)
         try {
             map->read(&stream);
         } catch (const qxl::RuntimeError& error) {
-            Prompts::Current().critical(this, tr("Error loading map"), error.message);
+            box(&Prompts::critical, tr("Error loading map"), error.message);
             complete = false;
             break;
         } catch (const std::exception& error) {
-            Prompts::Current().critical(this, tr("Error loading map"), QString::fromLocal8Bit(error.what()));
+            box(&Prompts::critical, tr("Error loading map"), QString::fromLocal8Bit(error.what()));
             complete = false;
             break;
         }
@@ -257,10 +266,10 @@ void TesslarMain::writeReport(const QString& reportPath)
         return;
     const QString seconds = QString::number(timer.elapsed() / 1000.0, 'f', 2);
     if (failedPictures == 0) {
-        Prompts::Current().information(this, tr("Report Complete"), tr("Generated report in %1 sec").arg(seconds));
+        box(&Prompts::information, tr("Report Complete"), tr("Generated report in %1 sec").arg(seconds));
     } else {
-        Prompts::Current().warning(
-            this, tr("Report Incomplete"),
+        box(
+            &Prompts::warning, tr("Report Incomplete"),
             tr("Generated report in %1 sec, but %n map picture(s) could not be written.", nullptr, failedPictures)
                 .arg(seconds));
     }

@@ -230,6 +230,10 @@ void TesslarMain::onTabChanged(int index)
         m_actions[n]->setEnabled(view != nullptr);
     m_drawToolGroup->setEnabled(view != nullptr);
     m_modeToolGroup->setEnabled(view != nullptr);
+    // A message left by the tab before (a map's cell under the mouse) would
+    // be drawn over the label.
+    if (script)
+        statusBar()->clearMessage();
     m_positionLabel->setVisible(script != nullptr);
 
     if (script) {

@@ -20,6 +20,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QByteArray>
+#include <QFileInfo>
 #include <QLabel>
 #include <QList>
 #include <QMenu>
@@ -54,9 +55,15 @@ public:
     {
         return nextFileName(caption);
     }
-    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&, const QString&) override
+    // Like the desktop's dialog, a name typed without a suffix gets the
+    // default one.
+    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&,
+                         const QString& defaultSuffix) override
     {
-        return nextFileName(caption);
+        QString name = nextFileName(caption);
+        if (!name.isEmpty() && !defaultSuffix.isEmpty() && !QFileInfo(name).fileName().contains(QLatin1Char('.')))
+            name += QLatin1Char('.') + defaultSuffix;
+        return name;
     }
     QString existingDirectory(QWidget*, const QString& caption, const QString&) override
     {

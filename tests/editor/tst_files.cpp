@@ -33,6 +33,8 @@ private slots:
     void failedScriptSave();
     void saveAsMovesTheDocument();
     void untitledSaveAsksForName();
+    void typedNameGetsSuffix_data();
+    void typedNameGetsSuffix();
     void scriptText();
     void scriptWithNulByte();
     void unreadableScriptText();
@@ -430,6 +432,46 @@ void TestFiles::untitledSaveAsksForName()
     QCOMPARE(prompts->dialogCaptions.last(), QString("Save Game Script..."));
     QCOMPARE(tabs->tabText(1), QString("s.q2g"));
     QVERIFY(FileBytes(path("s.q2g")).startsWith("game \"My QX2 Game\"\n0 flags =\n"));
+}
+
+void TestFiles::typedNameGetsSuffix_data()
+{
+    QTest::addColumn<bool>("script");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("map") << false << "level" << "level.q2m";
+    QTest::newRow("script") << true << "pack" << "pack.q2g";
+    QTest::newRow("map with a suffix of its own") << false << "level.v2" << "level.v2";
+}
+
+// A document saved under a typed name can be opened again, which goes by
+// the suffix.
+void TestFiles::typedNameGetsSuffix()
+{
+    QFETCH(bool, script);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+
+    if (script)
+        window->createNewScript();
+    else
+        window->createNewMap();
+    prompts->fileNames << path(typed);
+    QVERIFY(window->saveTab(0));
+    QVERIFY(QFileInfo::exists(path(saved)));
+    QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), saved);
+
+    if (saved.endsWith(".v2"))
+        return;
+    window->closeAllTabs();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window->loadFile(path(saved));
+    QVERIFY(prompts->boxes.isEmpty());
+    if (script)
+        QCOMPARE(MainWindowProbe::currentGameScript(*window), path(saved));
+    else
+        QCOMPARE(window->currentEditor()->fileName, path(saved));
 }
 
 void TestFiles::scriptText()

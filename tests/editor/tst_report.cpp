@@ -34,8 +34,38 @@ public:
         return TesslarPrompts::saveFileName(parent, caption, folder, filter, defaultSuffix);
     }
 
+    void critical(QWidget* parent, const QString& title, const QString& text) override
+    {
+        answerLikeAUser();
+        TesslarPrompts::critical(parent, title, text);
+    }
+    void information(QWidget* parent, const QString& title, const QString& text) override
+    {
+        answerLikeAUser();
+        TesslarPrompts::information(parent, title, text);
+    }
+
     QStringList offeredNames;
     QStringList filters;
+    // With slowAnswers, whether a progress dialog stood over each box when
+    // it was answered.
+    bool slowAnswers = false;
+    QList<bool> boxCovered;
+
+private:
+    // A real box runs the event loop until the user answers, which may take
+    // longer than the progress dialog's own timer (four seconds from its
+    // making) waits before it shows itself.
+    void answerLikeAUser()
+    {
+        if (!slowAnswers)
+            return;
+        QTest::qWait(4500);
+        bool covered = false;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            covered = covered || (qobject_cast<QProgressDialog*>(widget) && widget->isVisible());
+        boxCovered << covered;
+    }
 };
 
 QByteArray Head(const QByteArray& scriptName)
@@ -119,6 +149,8 @@ private slots:
     void stops_data();
     void stops();
     void cancelAfterFirstMap();
+    void boxesStayInFront_data();
+    void boxesStayInFront();
     void runningReport();
     void countsPicturesNotWritten();
     void showsInBrowser();
@@ -421,6 +453,31 @@ void TestReport::cancelAfterFirstMap()
     QVERIFY(page.endsWith("<p style=\"page-break-after: always;\">&nbsp;</p>\n"));
     QCOMPARE(Pictures(dir->filePath("r_mapimg")), QStringList("map1.png"));
     QVERIFY(prompts->boxes.isEmpty());
+}
+
+void TestReport::boxesStayInFront_data()
+{
+    QTest::addColumn<bool>("complete");
+
+    QTest::newRow("report complete") << true;
+    QTest::newRow("map cannot be opened") << false;
+}
+
+// The closing box of a report is never left behind its progress dialog,
+// which would block it.
+void TestReport::boxesStayInFront()
+{
+    QFETCH(bool, complete);
+
+    writeMap("a.q2m", BareMap());
+    loadGame({ "a.q2m", complete ? "a.q2m" : "missing.q2m" });
+    prompts->slowAnswers = true;
+    window->show();
+    const QByteArray page = runReport(dir->filePath("r.html"));
+    QCOMPARE(page.endsWith(Tail), complete);
+    QCOMPARE(prompts->boxes.size(), 1);
+    QCOMPARE(prompts->boxes.first().kind, QString(complete ? "information" : "critical"));
+    QCOMPARE(prompts->boxCovered, QList<bool> { false });
 }
 
 // While a report runs it cannot be started again, the game cannot be closed

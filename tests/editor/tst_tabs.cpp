@@ -1,6 +1,7 @@
 #include "mainwindowfixture.h"
 
 #include <QClipboard>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QUndoStack>
 
@@ -354,9 +355,16 @@ void TestTabs::scriptCursorPosition()
     editor->insertPlainText(QStringLiteral("first\n\tab"));
     QCOMPARE(label->text(), QStringLiteral("Line 2, Col %1").arg(editor->textColumn("\tab", 3) + 1));
     QVERIFY(!label->isHidden());
-    NewMapTab(*window);
+    QX2EditorWidget* view = NewMapTab(*window);
     QVERIFY(label->isHidden());
     QCOMPARE(label->text(), QStringLiteral("Line 2, Col %1").arg(editor->textColumn("\tab", 3) + 1));
+
+    // Back in the script, the map's last word in the status bar does not
+    // stand over the position.
+    emit view->mouseInfo(QStringLiteral("(3, 4): Wall"), 0);
+    MainWindowProbe::tabs(*window)->setCurrentIndex(0);
+    QVERIFY(!label->isHidden());
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
 }
 
 void TestTabs::clueTilesEditTheNotesInTheSameStep()
