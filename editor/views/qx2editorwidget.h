@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <QVector>
@@ -164,6 +165,8 @@ private:
     void drawMapScaled(QPainter& painter);
     void drawMonsterPaths(QPainter& painter);
     void drawViewport(QPainter& painter) const;
+    QRect viewportBox() const;
+    static QRegion outlineOf(const QRect& box);
     // The last step of every handled mouse move: the status text, tooltip
     // and highlights of the cell under the mouse.
     void describeCell(int x, int y);
@@ -172,6 +175,7 @@ private:
     QX2ETileset* tileset = nullptr;      // not owned
     qx2::Map* backupMap = nullptr;       // the map at the last press; owned
     QList<QPoint> hilights;              // cells outlined in red
+    QRegion viewportShown;               // where the viewport box has been painted
     DrawMode drawMode = DrawPencil;
     int paintFlags = 0;
     int heldButton = 0;                  // Qt::MouseButton of the drag; 0 when none

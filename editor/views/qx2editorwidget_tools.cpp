@@ -186,9 +186,10 @@ void QX2EditorWidget::finishDrag(CombineMode mode)
     lastPathDirection = -1;
     MapUndoCommand* const step = dragEdit;
     dragEdit = nullptr;
+    // The drag repainted each cell as it changed it, and the end of its
+    // step the cells changed behind its back: nothing else needs painting.
     if (step && step == pendingEdit)
         endEdit();
-    update();
     if (inMap(picked))
         emit tilePicked(picked.x(), picked.y());
 }
@@ -301,10 +302,12 @@ void QX2EditorWidget::floodFill(int x, int y, const Tile& tile, CombineMode mode
     // old, so none enters twice.
     std::vector<int> queue;
     queue.push_back(y * width + x);
+    QRect filled(x, y, 1, 1);
     auto visit = [&](int nx, int ny) {
         if (map->mapData.tileAt(nx, ny) == old) {
             placeTile(fill, nx, ny, mode);
             queue.push_back(ny * width + nx);
+            filled |= QRect(nx, ny, 1, 1);
         }
     };
     for (size_t head = 0; head < queue.size(); ++head) {
@@ -319,6 +322,5 @@ void QX2EditorWidget::floodFill(int x, int y, const Tile& tile, CombineMode mode
         if (cy < height - 1)
             visit(cx, cy + 1);
     }
-    dirty = true;
-    update();
+    updateCells(filled);
 }

@@ -1,5 +1,6 @@
 #include "drawtoolsfixture.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QtTest>
@@ -32,7 +33,23 @@ QImage WholeRedraw(QX2EditorWidget& view, int paintFlags)
     return Shown(fresh);
 }
 
+// What the screen shows once the pending repaints are done: the window as
+// its backing store holds it, painted only where the view asked.
+QImage OnScreen(QX2EditorWidget& widget)
+{
+    QCoreApplication::processEvents();
+    return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 using Steps = std::function<void(DrawingWidget&)>;
+
+// Whether the screen, repainted only where the view asked, shows what
+// painting the whole view now gives.
+bool ScreenIsWhole(QX2EditorWidget& widget)
+{
+    const QImage screen = OnScreen(widget);
+    return screen == Shown(widget);
+}
 
 Tile Wall()
 {
@@ -52,6 +69,8 @@ private slots:
     void previewRestoresWhatItChanged_data();
     void previewRestoresWhatItChanged();
     void previewGivesBackAClueAndItsText();
+    void screenShowsAWholeRepaint_data();
+    void screenShowsAWholeRepaint();
 };
 
 void TestEditStepRedraw::sameAsAWholeRedraw_data()
@@ -171,6 +190,76 @@ void TestEditStepRedraw::previewGivesBackAClueAndItsText()
     QCOMPARE(int(d.cell(4, 1).type), int(Tile::Clue));
     QCOMPARE(QString::fromStdString(d.widget.map->note), QString::fromStdString(note));
     QCOMPARE(d.widget.map->clueForTile(4, 1), text);
+}
+
+void TestEditStepRedraw::screenShowsAWholeRepaint_data()
+{
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<int>("paintFlags");
+
+    const int viewport = QX2EditorWidget::ShowViewport;
+    const int both = viewport | QX2EditorWidget::ShowMonsterPaths;
+    const Steps stroke = [](DrawingWidget& d) {
+        d.widget.setLeftTile(Layer(Tile::RedKey, Layer(Tile::Ice)));
+        d.drag({ QPoint(1, 1), QPoint(2, 1), QPoint(5, 3), QPoint(8, 6) });
+    };
+    const Steps hover = [](DrawingWidget& d) {
+        for (const QPoint& cell : { QPoint(0, 0), QPoint(2, 2), QPoint(3, 3), QPoint(9, 7), QPoint(6, 5), QPoint(1, 6) }) {
+            d.move(cell);
+            QVERIFY2(ScreenIsWhole(d.widget), qPrintable(QString("at (%1, %2)").arg(cell.x()).arg(cell.y())));
+        }
+    };
+    QTest::newRow("end of a stroke") << stroke << 0;
+    QTest::newRow("end of a stroke, overlays on") << stroke << both;
+    QTest::newRow("mouse over teleports and away") << hover << 0;
+    QTest::newRow("viewport box following the mouse") << hover << viewport;
+    QTest::newRow("viewport box after a zoom")
+        << Steps([=](DrawingWidget& d) { hover(d); d.widget.setZoom(1.5); OnScreen(d.widget); hover(d); }) << viewport;
+    QTest::newRow("viewport box after its size changed")
+        << Steps([=](DrawingWidget& d) {
+               hover(d);
+               d.widget.beginEdit(TesslarHistory::EditOptions);
+               d.widget.map->option.view = qx2::MapOption::Viewport9x9;
+               d.widget.endEdit();
+               OnScreen(d.widget);
+               hover(d);
+           })
+        << viewport;
+    QTest::newRow("flood fill")
+        << Steps([](DrawingWidget& d) {
+               d.widget.setDrawMode(QX2EditorWidget::DrawFlood);
+               d.widget.setLeftTile(Layer(Tile::Water));
+               d.drag({ QPoint(4, 6) });
+           })
+        << viewport;
+    QTest::newRow("line preview")
+        << Steps([](DrawingWidget& d) {
+               d.widget.setDrawMode(QX2EditorWidget::DrawLine);
+               d.widget.setLeftTile(Wall());
+               d.press(QPoint(1, 1));
+               for (const QPoint& cell : { QPoint(8, 6), QPoint(6, 2), QPoint(3, 4) }) {
+                   d.move(cell);
+                   QVERIFY(ScreenIsWhole(d.widget));
+               }
+               d.release(QPoint(3, 4));
+           })
+        << viewport;
+}
+
+void TestEditStepRedraw::screenShowsAWholeRepaint()
+{
+    QFETCH(Steps, steps);
+    QFETCH(int, paintFlags);
+    DrawingWidget d;
+    d.cell(3, 3) = Layer(Tile::Walker, Layer(Tile::Ice), Tile::West);
+    d.cell(2, 2) = Layer(Tile::RedTeleport);
+    d.cell(6, 5) = Layer(Tile::RedTeleport);
+    d.widget.setPaintFlag(paintFlags);
+    d.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.widget));
+    OnScreen(d.widget);
+    steps(d);
+    QVERIFY(ScreenIsWhole(d.widget));
 }
 
 QTEST_MAIN(TestEditStepRedraw)
