@@ -57,7 +57,6 @@ QX2EditorWidget::QX2EditorWidget(QWidget* parent)
     connect(undoStack, &QUndoStack::cleanChanged, this, &QX2EditorWidget::cleanChanged);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setMouseTracking(true);
-    backupMap = new qx2::Map;
 }
 
 QX2EditorWidget::~QX2EditorWidget()
@@ -69,7 +68,6 @@ QX2EditorWidget::~QX2EditorWidget()
     delete undoStack;
     if (map)
         map->unref();
-    backupMap->unref();
 }
 
 int QX2EditorWidget::tileSizeOrDefault() const

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
@@ -14,6 +15,8 @@
 #include <QString>
 #include <QVector>
 #include <QWidget>
+
+#include <string>
 
 class MapUndoCommand;
 class QPainter;
@@ -173,7 +176,6 @@ private:
 
     // The view's own state, shared with the drawing tools.
     QX2ETileset* tileset = nullptr;      // not owned
-    qx2::Map* backupMap = nullptr;       // the map at the last press; owned
     QList<QPoint> hilights;              // cells outlined in red
     QRegion viewportShown;               // where the viewport box has been painted
     DrawMode drawMode = DrawPencil;
@@ -217,7 +219,9 @@ private:
     // A drag's own step changes cells only through updateCell; any other
     // step, or one nested in it, may change the map directly.
     bool stepSeen = false;
-    // The cells the last line or rectangle preview put; the next preview
-    // restores only these from backupMap.
-    QVector<QPoint> previewCells;
+    // What the last line or rectangle preview covered, each cell once with
+    // its stack from before the preview, and the notes at the press: the
+    // next preview puts back only these.
+    QVector<QPair<QPoint, qx2::Tile>> previewCovered;
+    std::string pressNote;
 };
