@@ -223,6 +223,7 @@ void QX2EditorWidget::drawShape(const QPoint& cell, const Tile& tile, CombineMod
         const QPoint& p = covered.first;
         if (!inMap(p))
             continue;
+        aboutToChange(p.x(), p.y());
         map->mapData.tileAt(p.x(), p.y()) = covered.second;
         updateCell(p.x(), p.y());
     }

@@ -69,6 +69,8 @@ private slots:
     void previewRestoresWhatItChanged_data();
     void previewRestoresWhatItChanged();
     void previewGivesBackAClueAndItsText();
+    void dragUndoesToItsStart_data();
+    void dragUndoesToItsStart();
     void screenShowsAWholeRepaint_data();
     void screenShowsAWholeRepaint();
 };
@@ -190,6 +192,78 @@ void TestEditStepRedraw::previewGivesBackAClueAndItsText()
     QCOMPARE(int(d.cell(4, 1).type), int(Tile::Clue));
     QCOMPARE(QString::fromStdString(d.widget.map->note), QString::fromStdString(note));
     QCOMPARE(d.widget.map->clueForTile(4, 1), text);
+}
+
+void TestEditStepRedraw::dragUndoesToItsStart_data()
+{
+    QTest::addColumn<Steps>("steps");
+
+    const auto inMode = [](QX2EditorWidget::DrawMode mode, const Tile& tile, const QVector<QPoint>& cells) {
+        return Steps([=](DrawingWidget& d) {
+            d.widget.setDrawMode(mode);
+            d.widget.setLeftTile(tile);
+            d.drag(cells);
+        });
+    };
+    QTest::newRow("pencil") << inMode(QX2EditorWidget::DrawPencil, Layer(Tile::RedKey, Layer(Tile::Ice)),
+                                      { QPoint(0, 0), QPoint(5, 0), QPoint(5, 3) });
+    QTest::newRow("line over a clue and off it again")
+        << inMode(QX2EditorWidget::DrawLine, Wall(), { QPoint(1, 4), QPoint(8, 4), QPoint(1, 9), QPoint(6, 4) });
+    QTest::newRow("filled rectangle shrinking")
+        << inMode(QX2EditorWidget::DrawFill, Layer(Tile::Water), { QPoint(0, 0), QPoint(11, 10), QPoint(2, 2) });
+    QTest::newRow("flood fill of more cells than a step keeps")
+        << inMode(QX2EditorWidget::DrawFlood, Layer(Tile::Gravel), { QPoint(7, 7) });
+    QTest::newRow("path of force floors") << inMode(QX2EditorWidget::DrawPathMaker, Layer(Tile::ForceN),
+                                                    { QPoint(2, 6), QPoint(3, 6), QPoint(3, 7), QPoint(4, 7) });
+    QTest::newRow("wires") << inMode(QX2EditorWidget::DrawWires, Layer(Tile::Floor),
+                                     { QPoint(2, 2), QPoint(3, 2), QPoint(3, 3), QPoint(2, 3) });
+    QTest::newRow("window edit inside a drag")
+        << Steps([](DrawingWidget& d) {
+               d.press(QPoint(0, 3));
+               d.widget.beginEdit(TesslarHistory::EditTitle);
+               d.widget.map->title = "during the drag";
+               d.widget.endEdit();
+               d.move(QPoint(2, 3));
+               d.release(QPoint(2, 3));
+           });
+}
+
+void TestEditStepRedraw::dragUndoesToItsStart()
+{
+    QFETCH(Steps, steps);
+    DrawingWidget d;
+    Map* map = new Map;
+    fixture::FillEveryMember(*map, 9);
+    map->mapData.tileAt(4, 4) = Layer(Tile::Clue);
+    map->setClueForTile(4, 4, "under the line");
+    d.widget.setMap(map);
+    map->unref();
+    fixture::KeepClueSections(d.widget);
+    // A step before the drag, which the drag's undo must leave as it was.
+    d.widget.beginEdit(TesslarHistory::EditTiles);
+    d.cell(9, 9) = Wall();
+    d.widget.endEdit();
+    Map start;
+    start.copyFrom(d.widget.map);
+
+    steps(d);
+    QCOMPARE(d.widget.undoStack->count(), 2);
+    Map end;
+    end.copyFrom(d.widget.map);
+    QVERIFY(!SameMap(start, end));
+
+    for (int round = 0; round < 2; ++round) {
+        d.widget.undo();
+        QVERIFY(SameMap(*d.widget.map, start));
+        d.widget.redo();
+        QVERIFY(SameMap(*d.widget.map, end));
+    }
+    d.widget.undo();
+    d.widget.undo();
+    d.widget.redo();
+    QVERIFY(SameMap(*d.widget.map, start));
+    d.widget.redo();
+    QVERIFY(SameMap(*d.widget.map, end));
 }
 
 void TestEditStepRedraw::screenShowsAWholeRepaint_data()
