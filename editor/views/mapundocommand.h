@@ -14,7 +14,9 @@
 // One undoable step on a map, recorded as two whole-map snapshots. The
 // command holds a reference on the live map for its whole life. A snapshot
 // keeps the bytes of the map's file, so a step costs what the map packs
-// to, and consecutive steps share the state between them.
+// to, and consecutive steps share the state between them. A drag's step
+// keeps its start as the few cells the drag changed, until something else
+// may change in it.
 class MapUndoCommand : public QUndoCommand {
 public:
     // previous: the step at the top of the stack, which ended where this

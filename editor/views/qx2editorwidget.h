@@ -214,16 +214,16 @@ private:
     // shows it; after a change the view did not make cell by cell (the end
     // of a step, an undo, a redo) the cells that differ from it are redrawn.
     void markChangedCells();
-    // Told before a cell changes, so that a drag's step can keep what the
-    // cell held; a layer that is no cell's top makes the step keep all.
-    void aboutToChange(int x, int y);
-    void aboutToChangeLayer(const qx2::Tile& layer);
-    int cellIndexOf(const qx2::Tile& layer) const;
     void updateCells(const QRect& cells);
     qx2::MapData drawnCells;
     // A drag's own step changes cells only through updateCell; any other
     // step, or one nested in it, may change the map directly.
     bool stepSeen = false;
+    // Told before a cell changes, so that a drag's step can keep what the
+    // cell held; a layer that is no cell's top makes the step keep all.
+    void aboutToChange(int x, int y);
+    void aboutToChangeLayer(const qx2::Tile& layer);
+    int cellIndexOf(const qx2::Tile& layer) const;
     // What the last line or rectangle preview covered, each cell once with
     // its stack from before the preview, and the notes at the press: the
     // next preview puts back only these.
