@@ -69,6 +69,7 @@ private slots:
     void previewRestoresWhatItChanged_data();
     void previewRestoresWhatItChanged();
     void previewGivesBackAClueAndItsText();
+    void previewKeepsTheTextOfAClueItLeaves();
     void dragUndoesToItsStart_data();
     void dragUndoesToItsStart();
     void screenShowsAWholeRepaint_data();
@@ -192,6 +193,35 @@ void TestEditStepRedraw::previewGivesBackAClueAndItsText()
     QCOMPARE(int(d.cell(4, 1).type), int(Tile::Clue));
     QCOMPARE(QString::fromStdString(d.widget.map->note), QString::fromStdString(note));
     QCOMPARE(d.widget.map->clueForTile(4, 1), text);
+}
+
+void TestEditStepRedraw::previewKeepsTheTextOfAClueItLeaves()
+{
+    // As the main window keeps the notes: in steps nested in the drag's.
+    DrawingWidget d;
+    d.cell(4, 1) = Layer(Tile::Clue);
+    d.cell(6, 3) = Layer(Tile::Clue);
+    d.widget.map->setClueForTile(4, 1, "behind the wall");
+    d.widget.map->setClueForTile(6, 3, "by the door");
+    fixture::KeepClueSections(d.widget);
+    const std::string wall = d.widget.map->clueForTile(4, 1);
+    const std::string door = d.widget.map->clueForTile(6, 3);
+    QVERIFY(!wall.empty() && wall != door);
+    Map start;
+    start.copyFrom(d.widget.map);
+
+    d.widget.setDrawMode(QX2EditorWidget::DrawRect);
+    d.widget.setLeftTile(Layer(Tile::Clue));
+    d.press(QPoint(1, 1));
+    d.move(QPoint(6, 3));
+    d.move(QPoint(2, 5));
+    d.release(QPoint(2, 5));
+    QCOMPARE(d.widget.map->clueForTile(4, 1), wall);
+    QCOMPARE(d.widget.map->clueForTile(6, 3), door);
+    QCOMPARE(int(d.cell(2, 1).type), int(Tile::Clue));
+
+    d.widget.undo();
+    QVERIFY(SameMap(*d.widget.map, start));
 }
 
 void TestEditStepRedraw::dragUndoesToItsStart_data()
