@@ -31,6 +31,7 @@ namespace {
 constexpr int TileSize = 16;
 constexpr int StrokeCells = 20;
 constexpr int LineCells = 100;
+constexpr int StrokeEndRounds = 4000;
 
 // Rooms of 15 x 15 floors between walls with doorways, with water, ice
 // and gravel in them, and 100 keys, walkers on ice and wired floors: a
@@ -262,8 +263,11 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMicrosecond);
     }
     for (int side : { 32, 255 }) {
+        // A fixed count: the untimed stroke before each release costs far
+        // more than the release, and a timed minimum would run for minutes.
         benchmark::RegisterBenchmark(Name("strokeEndPainted", side).c_str(), StrokeEnd, tileset, side)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(StrokeEndRounds);
         benchmark::RegisterBenchmark(Name("undoPainted", side).c_str(), Undo, tileset, side, true)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(Name("lineDrag", side).c_str(), LineDrag, tileset, side)
@@ -278,7 +282,10 @@ int main(int argc, char** argv)
         PrintRatio(reporter, Name("endEdit", side), Name("writeRead", side));
         PrintRatio(reporter, Name("undo", side), Name("writeRead", side));
     }
-    for (const char* what : { "strokeEndPainted", "undoPainted", "lineDrag" })
+    // A benchmark run a fixed number of times carries the count in its name.
+    const std::string rounds = "/iterations:" + std::to_string(StrokeEndRounds);
+    PrintRatio(reporter, Name("strokeEndPainted", 255) + rounds, Name("strokeEndPainted", 32) + rounds);
+    for (const char* what : { "undoPainted", "lineDrag" })
         PrintRatio(reporter, Name(what, 255), Name(what, 32));
     for (int side : { 100, 255 })
         UndoMemory(tileset, side);

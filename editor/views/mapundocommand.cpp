@@ -3,6 +3,7 @@
 #include "bufferstream.h"
 #include "errors.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -147,13 +148,69 @@ MapUndoCommand::MapUndoCommand(TesslarHistory::Type type, qx2::Map* map, const M
         before = previous->after;
 }
 
+MapUndoCommand::MapUndoCommand(TesslarHistory::Type type, qx2::Map* map, KeepCells)
+    : nestCount(1)
+    , historyType(type)
+    , liveMap(map)
+    , keptNote(map->note)
+{
+}
+
 MapUndoCommand::~MapUndoCommand() = default;
+
+void MapUndoCommand::keepCell(int index)
+{
+    if (before || keptIndexes.contains(index))
+        return;
+    const qx2::MapData& grid = liveMap->mapData;
+    const int cells = int(grid.width) * int(grid.height);
+    if (index < 0 || index >= cells) {
+        keepWhole();
+        return;
+    }
+    // Past a few hundred stacks the packed map is the smaller record.
+    if (keptCells.size() >= size_t(std::max(64, cells / 256))) {
+        keepWhole();
+        return;
+    }
+    keptIndexes.insert(index);
+    keptCells.emplace_back(index, grid.tiles[index]);
+}
+
+void MapUndoCommand::keepWhole()
+{
+    if (before)
+        return;
+    swapKept();
+    before = std::make_shared<const Snapshot>(*liveMap);
+    swapKept();
+    keptCells.clear();
+    keptIndexes.clear();
+    keptNote.clear();
+}
+
+void MapUndoCommand::swapKept()
+{
+    qx2::Tile* tiles = liveMap->mapData.tiles.get();
+    for (auto& kept : keptCells)
+        std::swap(tiles[kept.first], kept.second);
+    std::swap(liveMap->note, keptNote);
+}
 
 void MapUndoCommand::undo()
 {
     if (!after)
         after = std::make_shared<const Snapshot>(*liveMap);
-    before->restoreInto(*liveMap);
+    if (before) {
+        before->restoreInto(*liveMap);
+        return;
+    }
+    // The live map is where the step ended: only the kept cells and the
+    // notes differ from its start. The record stays for the next undo.
+    qx2::Tile* tiles = liveMap->mapData.tiles.get();
+    for (const auto& kept : keptCells)
+        tiles[kept.first] = kept.second;
+    liveMap->note = keptNote;
 }
 
 void MapUndoCommand::redo()
@@ -180,7 +237,8 @@ bool MapUndoCommand::leave(qx2::Map* map)
 
 bool MapUndoCommand::mergeWith(const QUndoCommand* other)
 {
-    if (other->id() != id() || !KindMerges(historyType))
+    // A start kept cell by cell holds only for the map where this step ended.
+    if (other->id() != id() || !KindMerges(historyType) || !before)
         return false;
     const auto* newer = dynamic_cast<const MapUndoCommand*>(other);
     if (!newer || newer->liveMap.get() != liveMap.get())

@@ -3,19 +3,30 @@
 #include "map.h"
 #include "tesslarhistory.h"
 
+#include <QSet>
 #include <QUndoCommand>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 // One undoable step on a map, recorded as two whole-map snapshots. The
 // command holds a reference on the live map for its whole life. A snapshot
 // keeps the bytes of the map's file, so a step costs what the map packs
-// to, and consecutive steps share the state between them.
+// to, and consecutive steps share the state between them. A drag's step
+// keeps its start as the few cells the drag changed, until something else
+// may change in it.
 class MapUndoCommand : public QUndoCommand {
 public:
     // previous: the step at the top of the stack, which ended where this
     // one starts; the two then share that state.
     MapUndoCommand(TesslarHistory::Type type, qx2::Map* map, const MapUndoCommand* previous = nullptr);
+    // A step whose start is the map as it is now less the cells that
+    // keepCell is told of before they change, and its notes: a drag takes
+    // no whole snapshot as it starts.
+    enum KeepCells { KeepChangedCells };
+    MapUndoCommand(TesslarHistory::Type type, qx2::Map* map, KeepCells);
     ~MapUndoCommand() override;
 
     MapUndoCommand(const MapUndoCommand&) = delete;
@@ -34,13 +45,27 @@ public:
     // cancelled.
     bool leave(qx2::Map* map);
 
+    // The cell at this index of the live map is about to change.
+    void keepCell(int index);
+    // Anything in the live map may change from now: the start is taken
+    // whole, as the map stood before the cells kept so far changed.
+    void keepWhole();
+
 private:
     class Snapshot;
+
+    // The kept cells and notes swapped with the live map's: the live map
+    // goes from the start of the step to where it is now, and back.
+    void swapKept();
 
     int nestCount;
     TesslarHistory::Type historyType;
     qx2::MapRef liveMap;
+    // Null while the start is kept cell by cell.
     std::shared_ptr<const Snapshot> before;
+    std::vector<std::pair<int, qx2::Tile>> keptCells;
+    QSet<int> keptIndexes;
+    std::string keptNote;
     // Null while the live map is still in the after-state: it is taken when
     // the map first leaves it, by this step's undo or by the next step.
     mutable std::shared_ptr<const Snapshot> after;

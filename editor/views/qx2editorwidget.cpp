@@ -9,6 +9,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -57,7 +58,6 @@ QX2EditorWidget::QX2EditorWidget(QWidget* parent)
     connect(undoStack, &QUndoStack::cleanChanged, this, &QX2EditorWidget::cleanChanged);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setMouseTracking(true);
-    backupMap = new qx2::Map;
 }
 
 QX2EditorWidget::~QX2EditorWidget()
@@ -69,7 +69,6 @@ QX2EditorWidget::~QX2EditorWidget()
     delete undoStack;
     if (map)
         map->unref();
-    backupMap->unref();
 }
 
 int QX2EditorWidget::tileSizeOrDefault() const
@@ -190,14 +189,20 @@ void QX2EditorWidget::syncToMapSize()
 void QX2EditorWidget::beginEdit(TesslarHistory::Type type)
 {
     if (pendingEdit) {
+        // The nested edit may change anything, unseen.
+        pendingEdit->keepWhole();
         pendingEdit->nest();
         stepSeen = false;
+    } else if (map && heldButton != 0 && currentCell == QPoint(-1, -1)) {
+        // Opened by a press: the drag reports each cell before it changes
+        // it, so the step keeps those instead of packing the whole map.
+        pendingEdit = new MapUndoCommand(type, map, MapUndoCommand::KeepChangedCells);
+        stepSeen = true;
     } else if (map) {
         // The step before the stack's index ended where this one starts.
         const auto* previous = dynamic_cast<const MapUndoCommand*>(undoStack->command(undoStack->index() - 1));
         pendingEdit = new MapUndoCommand(type, map, previous);
-        // Opened by a press, before the press has handled its cell.
-        stepSeen = heldButton != 0 && currentCell == QPoint(-1, -1);
+        stepSeen = false;
     }
 }
 
@@ -308,6 +313,36 @@ void QX2EditorWidget::setDrawMode(DrawMode mode)
     update();
     emit hasSelection(false);
     setCursor(CursorFor(mode));
+}
+
+void QX2EditorWidget::aboutToChange(int x, int y)
+{
+    if (pendingEdit && map)
+        pendingEdit->keepCell(y * map->mapData.width + x);
+}
+
+void QX2EditorWidget::aboutToChangeLayer(const qx2::Tile& layer)
+{
+    if (!pendingEdit)
+        return;
+    const int index = cellIndexOf(layer);
+    if (index < 0)
+        pendingEdit->keepWhole();
+    else
+        pendingEdit->keepCell(index);
+}
+
+// The index of the cell whose top is layer, or -1.
+int QX2EditorWidget::cellIndexOf(const qx2::Tile& layer) const
+{
+    if (!map || !map->mapData.tiles)
+        return -1;
+    const qx2::Tile* first = map->mapData.tiles.get();
+    const qx2::Tile* end = first + map->mapData.width * map->mapData.height;
+    const std::less<const qx2::Tile*> before;
+    if (before(&layer, first) || !before(&layer, end))
+        return -1;
+    return int(&layer - first);
 }
 
 void QX2EditorWidget::updateCell(int x, int y)

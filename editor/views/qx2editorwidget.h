@@ -6,13 +6,17 @@
 
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <QVector>
 #include <QWidget>
+
+#include <string>
 
 class MapUndoCommand;
 class QPainter;
@@ -164,14 +168,16 @@ private:
     void drawMapScaled(QPainter& painter);
     void drawMonsterPaths(QPainter& painter);
     void drawViewport(QPainter& painter) const;
+    QRect viewportBox() const;
+    static QRegion outlineOf(const QRect& box);
     // The last step of every handled mouse move: the status text, tooltip
     // and highlights of the cell under the mouse.
     void describeCell(int x, int y);
 
     // The view's own state, shared with the drawing tools.
     QX2ETileset* tileset = nullptr;      // not owned
-    qx2::Map* backupMap = nullptr;       // the map at the last press; owned
     QList<QPoint> hilights;              // cells outlined in red
+    QRegion viewportShown;               // where the viewport box has been painted
     DrawMode drawMode = DrawPencil;
     int paintFlags = 0;
     int heldButton = 0;                  // Qt::MouseButton of the drag; 0 when none
@@ -213,7 +219,14 @@ private:
     // A drag's own step changes cells only through updateCell; any other
     // step, or one nested in it, may change the map directly.
     bool stepSeen = false;
-    // The cells the last line or rectangle preview put; the next preview
-    // restores only these from backupMap.
-    QVector<QPoint> previewCells;
+    // Told before a cell changes, so that a drag's step can keep what the
+    // cell held; a layer that is no cell's top makes the step keep all.
+    void aboutToChange(int x, int y);
+    void aboutToChangeLayer(const qx2::Tile& layer);
+    int cellIndexOf(const qx2::Tile& layer) const;
+    // What the last line or rectangle preview covered, each cell once with
+    // its stack from before the preview, and the notes at the press: the
+    // next preview puts back only these.
+    QVector<QPair<QPoint, qx2::Tile>> previewCovered;
+    std::string pressNote;
 };

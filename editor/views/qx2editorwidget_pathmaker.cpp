@@ -69,6 +69,7 @@ void QX2EditorWidget::pathStep(const QPoint& cell, const Tile& drawn, CombineMod
 void QX2EditorWidget::restoreCell(const QPoint& cell, const Tile& stack)
 {
     Tile& target = map->mapData.tileAt(cell.x(), cell.y());
+    aboutToChange(cell.x(), cell.y());
     const bool wasClue = target.bottom().type == Tile::Clue;
     target = stack;
     updateCell(cell.x(), cell.y());

@@ -3,8 +3,6 @@
 #include "map.h"
 #include "tileplacement.h"
 
-#include <functional>
-
 void QX2EditorWidget::putTile(const qx2::Tile& tile, int x, int y, CombineMode mode)
 {
     placeTile(tile, x, y, mode);
@@ -18,6 +16,7 @@ void QX2EditorWidget::placeTile(const qx2::Tile& tile, int x, int y, CombineMode
         return;
     // Throws for a cell outside the map before anything changes.
     qx2::Tile& cell = map->mapData.tileAt(x, y);
+    aboutToChange(x, y);
     switch (TilePlacement::Place(cell, tile, mode)) {
     case TilePlacement::ClueAdded:
         emit clueAdded(x, y);
@@ -32,18 +31,21 @@ void QX2EditorWidget::placeTile(const qx2::Tile& tile, int x, int y, CombineMode
 
 void QX2EditorWidget::addWire(qx2::Tile& tile, qx2::Tile::Direction direction)
 {
+    aboutToChangeLayer(tile);
     if (TilePlacement::AddWire(tile, direction))
         updateLayer(tile);
 }
 
 void QX2EditorWidget::addWireTunnel(qx2::Tile& tile, qx2::Tile::Direction direction)
 {
+    aboutToChangeLayer(tile);
     if (TilePlacement::AddWireTunnel(tile, direction))
         updateLayer(tile);
 }
 
 void QX2EditorWidget::delWire(qx2::Tile& tile, qx2::Tile::Direction direction)
 {
+    aboutToChangeLayer(tile);
     if (TilePlacement::DelWire(tile, direction))
         updateLayer(tile);
 }
@@ -52,15 +54,10 @@ void QX2EditorWidget::delWire(qx2::Tile& tile, qx2::Tile::Direction direction)
 // cell is not known, repaints the whole map.
 void QX2EditorWidget::updateLayer(const qx2::Tile& layer)
 {
-    if (map && map->mapData.tiles) {
-        const qx2::Tile* first = map->mapData.tiles.get();
-        const qx2::Tile* end = first + map->mapData.width * map->mapData.height;
-        const std::less<const qx2::Tile*> before;
-        if (!before(&layer, first) && before(&layer, end)) {
-            const int index = int(&layer - first);
-            updateCell(index % map->mapData.width, index / map->mapData.width);
-            return;
-        }
+    const int index = cellIndexOf(layer);
+    if (index >= 0) {
+        updateCell(index % map->mapData.width, index / map->mapData.width);
+        return;
     }
     dirty = true;
     update();

@@ -52,6 +52,10 @@ void QX2EditorWidget::paintEvent(QPaintEvent* event)
     // than what the scroll area shows.
     painter.setClipRegion(event->region());
     renderTo(painter);
+    // The box moves with the mouse: wherever it was drawn is painted again
+    // when it moves.
+    if (paintFlags & ShowViewport)
+        viewportShown += outlineOf(viewportBox());
 }
 
 // Each cell is drawn on black, so that a redrawn cell shows nothing of what
@@ -259,9 +263,8 @@ void QX2EditorWidget::drawMonsterPaths(QPainter& painter)
 
 // The game's view around currentCell, kept inside the picture without
 // changing its size.
-void QX2EditorWidget::drawViewport(QPainter& painter) const
+QRect QX2EditorWidget::viewportBox() const
 {
-    painter.setPen(ViewportColour);
     const int cx = currentCell.x();
     const int cy = currentCell.y();
     int left, top, right, bottom;
@@ -297,8 +300,31 @@ void QX2EditorWidget::drawViewport(QPainter& painter) const
         top += maxBottom - bottom;
         bottom = maxBottom;
     }
-    const QRect box(QPoint(left, top), QPoint(right, bottom));
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void QX2EditorWidget::drawViewport(QPainter& painter) const
+{
+    painter.setPen(ViewportColour);
+    const QRect box = viewportBox();
     painter.drawRects(&box, 1);
+}
+
+// The pixels a one-pixel pen touches when it outlines box, with a pixel to
+// spare on each side.
+QRegion QX2EditorWidget::outlineOf(const QRect& box)
+{
+    if (box.isNull())
+        return QRegion();
+    const int l = box.left() - 1;
+    const int t = box.top() - 1;
+    const int r = box.right() + 2;
+    const int b = box.bottom() + 2;
+    QRegion outline(QRect(QPoint(l, t), QPoint(r, t + 2)));
+    outline += QRect(QPoint(l, b - 2), QPoint(r, b));
+    outline += QRect(QPoint(l, t), QPoint(l + 2, b));
+    outline += QRect(QPoint(r - 2, t), QPoint(r, b));
+    return outline;
 }
 
 QImage QX2EditorWidget::renderReport()

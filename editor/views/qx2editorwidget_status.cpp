@@ -133,6 +133,11 @@ void QX2EditorWidget::describeCell(int x, int y)
         status += tr(" / %1").arg(QX2ETileset::getName(t));
     emit mouseInfo(status, 0);
 
+    // Only the overlays that follow the mouse are painted again, where
+    // they were and where they are now.
+    QRegion overlays;
+    for (const QPoint& c : qAsConst(hilights))
+        overlays += outlineOf(cellRect(c.x(), c.y(), c.x(), c.y()));
     hilights.clear();
     QString tip;
     const auto appendLine = [&tip](const QString& line) {
@@ -203,5 +208,13 @@ void QX2EditorWidget::describeCell(int x, int y)
         appendLine(tr("Clue:\n") + QString::fromLatin1(clue.data(), int(clue.size())).trimmed());
 
     setPlainToolTip(tip);
-    update();
+    for (const QPoint& c : qAsConst(hilights))
+        overlays += outlineOf(cellRect(c.x(), c.y(), c.x(), c.y()));
+    if (paintFlags & ShowViewport) {
+        overlays += viewportShown;
+        viewportShown = outlineOf(viewportBox());
+        overlays += viewportShown;
+    }
+    if (!overlays.isEmpty())
+        update(overlays);
 }

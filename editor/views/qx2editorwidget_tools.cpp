@@ -6,6 +6,7 @@
 #include "tileplacement.h"
 
 #include <QMouseEvent>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -73,7 +74,9 @@ void QX2EditorWidget::mousePressEvent(QMouseEvent* event)
     currentCell = NoCell;
     heldButton = button;
     dragMode = drawMode;
-    backupMap->copyFrom(map);
+    previewCovered.clear();
+    if (dragMode == DrawLine || dragMode == DrawRect || dragMode == DrawFill)
+        pressNote = map->note;
     dragEdit = nullptr;
     if (IsDrawingButton(button) && IsEditingMode(dragMode)) {
         beginEdit(TesslarHistory::EditTiles);
@@ -186,9 +189,10 @@ void QX2EditorWidget::finishDrag(CombineMode mode)
     lastPathDirection = -1;
     MapUndoCommand* const step = dragEdit;
     dragEdit = nullptr;
+    // The drag repainted each cell as it changed it, and the end of its
+    // step the cells changed behind its back: nothing else needs painting.
     if (step && step == pendingEdit)
         endEdit();
-    update();
     if (inMap(picked))
         emit tilePicked(picked.x(), picked.y());
 }
@@ -214,33 +218,36 @@ void QX2EditorWidget::drawShape(const QPoint& cell, const Tile& tile, CombineMod
 {
     // Back to the map at the press: since then only the cells of the last
     // preview changed, and the notes, whose clue sections follow the clue
-    // tiles placed and removed. Cells listed by an earlier drag are as at
-    // the press, so restoring them changes nothing.
-    const qx2::MapData& start = backupMap->mapData;
-    if (start.width != map->mapData.width || start.height != map->mapData.height) {
-        map->copyFrom(backupMap);
-        dirty = true;
-        update();
-    } else {
-        for (const QPoint& p : qAsConst(previewCells)) {
-            if (!inMap(p))
-                continue;
-            map->mapData.tileAt(p.x(), p.y()) = start.tileAt(p.x(), p.y());
-            updateCell(p.x(), p.y());
-        }
-        if (map->note != backupMap->note)
-            map->note = backupMap->note;
+    // tiles placed and removed.
+    for (const auto& covered : qAsConst(previewCovered)) {
+        const QPoint& p = covered.first;
+        if (!inMap(p))
+            continue;
+        aboutToChange(p.x(), p.y());
+        map->mapData.tileAt(p.x(), p.y()) = covered.second;
+        updateCell(p.x(), p.y());
     }
-    previewCells.clear();
+    previewCovered.clear();
+    if (map->note != pressNote)
+        map->note = pressNote;
     if (!inMap(origin))
         return;
+    QVector<QPoint> shape;
     if (dragMode == DrawLine)
-        previewCells = DrawShapes::Line(origin, cell);
+        shape = DrawShapes::Line(origin, cell);
     else if (dragMode == DrawRect)
-        previewCells = DrawShapes::Rectangle(origin, cell);
+        shape = DrawShapes::Rectangle(origin, cell);
     else
-        previewCells = DrawShapes::FilledRectangle(origin, cell);
-    for (const QPoint& p : qAsConst(previewCells)) {
+        shape = DrawShapes::FilledRectangle(origin, cell);
+    // A rectangle one cell high or wide lists cells twice; the stack from
+    // before the preview is the one to keep.
+    QSet<int> seen;
+    const int width = map->mapData.width;
+    for (const QPoint& p : qAsConst(shape)) {
+        if (!seen.contains(p.y() * width + p.x())) {
+            seen.insert(p.y() * width + p.x());
+            previewCovered.append({ p, map->mapData.tileAt(p.x(), p.y()) });
+        }
         placeTile(tile, p.x(), p.y(), mode);
         updateCell(p.x(), p.y());
     }
@@ -301,10 +308,12 @@ void QX2EditorWidget::floodFill(int x, int y, const Tile& tile, CombineMode mode
     // old, so none enters twice.
     std::vector<int> queue;
     queue.push_back(y * width + x);
+    QRect filled(x, y, 1, 1);
     auto visit = [&](int nx, int ny) {
         if (map->mapData.tileAt(nx, ny) == old) {
             placeTile(fill, nx, ny, mode);
             queue.push_back(ny * width + nx);
+            filled |= QRect(nx, ny, 1, 1);
         }
     };
     for (size_t head = 0; head < queue.size(); ++head) {
@@ -319,6 +328,5 @@ void QX2EditorWidget::floodFill(int x, int y, const Tile& tile, CombineMode mode
         if (cy < height - 1)
             visit(cx, cy + 1);
     }
-    dirty = true;
-    update();
+    updateCells(filled);
 }

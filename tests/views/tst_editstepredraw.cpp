@@ -1,5 +1,6 @@
 #include "drawtoolsfixture.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QtTest>
@@ -32,7 +33,23 @@ QImage WholeRedraw(QX2EditorWidget& view, int paintFlags)
     return Shown(fresh);
 }
 
+// What the screen shows once the pending repaints are done: the window as
+// its backing store holds it, painted only where the view asked.
+QImage OnScreen(QX2EditorWidget& widget)
+{
+    QCoreApplication::processEvents();
+    return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 using Steps = std::function<void(DrawingWidget&)>;
+
+// Whether the screen, repainted only where the view asked, shows what
+// painting the whole view now gives.
+bool ScreenIsWhole(QX2EditorWidget& widget)
+{
+    const QImage screen = OnScreen(widget);
+    return screen == Shown(widget);
+}
 
 Tile Wall()
 {
@@ -52,6 +69,11 @@ private slots:
     void previewRestoresWhatItChanged_data();
     void previewRestoresWhatItChanged();
     void previewGivesBackAClueAndItsText();
+    void previewKeepsTheTextOfAClueItLeaves();
+    void dragUndoesToItsStart_data();
+    void dragUndoesToItsStart();
+    void screenShowsAWholeRepaint_data();
+    void screenShowsAWholeRepaint();
 };
 
 void TestEditStepRedraw::sameAsAWholeRedraw_data()
@@ -171,6 +193,177 @@ void TestEditStepRedraw::previewGivesBackAClueAndItsText()
     QCOMPARE(int(d.cell(4, 1).type), int(Tile::Clue));
     QCOMPARE(QString::fromStdString(d.widget.map->note), QString::fromStdString(note));
     QCOMPARE(d.widget.map->clueForTile(4, 1), text);
+}
+
+void TestEditStepRedraw::previewKeepsTheTextOfAClueItLeaves()
+{
+    // As the main window keeps the notes: in steps nested in the drag's.
+    DrawingWidget d;
+    d.cell(4, 1) = Layer(Tile::Clue);
+    d.cell(6, 3) = Layer(Tile::Clue);
+    d.widget.map->setClueForTile(4, 1, "behind the wall");
+    d.widget.map->setClueForTile(6, 3, "by the door");
+    fixture::KeepClueSections(d.widget);
+    const std::string wall = d.widget.map->clueForTile(4, 1);
+    const std::string door = d.widget.map->clueForTile(6, 3);
+    QVERIFY(!wall.empty() && wall != door);
+    Map start;
+    start.copyFrom(d.widget.map);
+
+    d.widget.setDrawMode(QX2EditorWidget::DrawRect);
+    d.widget.setLeftTile(Layer(Tile::Clue));
+    d.press(QPoint(1, 1));
+    d.move(QPoint(6, 3));
+    d.move(QPoint(2, 5));
+    d.release(QPoint(2, 5));
+    QCOMPARE(d.widget.map->clueForTile(4, 1), wall);
+    QCOMPARE(d.widget.map->clueForTile(6, 3), door);
+    QCOMPARE(int(d.cell(2, 1).type), int(Tile::Clue));
+
+    d.widget.undo();
+    QVERIFY(SameMap(*d.widget.map, start));
+}
+
+void TestEditStepRedraw::dragUndoesToItsStart_data()
+{
+    QTest::addColumn<Steps>("steps");
+
+    const auto inMode = [](QX2EditorWidget::DrawMode mode, const Tile& tile, const QVector<QPoint>& cells) {
+        return Steps([=](DrawingWidget& d) {
+            d.widget.setDrawMode(mode);
+            d.widget.setLeftTile(tile);
+            d.drag(cells);
+        });
+    };
+    QTest::newRow("pencil") << inMode(QX2EditorWidget::DrawPencil, Layer(Tile::RedKey, Layer(Tile::Ice)),
+                                      { QPoint(0, 0), QPoint(5, 0), QPoint(5, 3) });
+    QTest::newRow("line over a clue and off it again")
+        << inMode(QX2EditorWidget::DrawLine, Wall(), { QPoint(1, 4), QPoint(8, 4), QPoint(1, 9), QPoint(6, 4) });
+    QTest::newRow("filled rectangle shrinking")
+        << inMode(QX2EditorWidget::DrawFill, Layer(Tile::Water), { QPoint(0, 0), QPoint(11, 10), QPoint(2, 2) });
+    QTest::newRow("flood fill of more cells than a step keeps")
+        << inMode(QX2EditorWidget::DrawFlood, Layer(Tile::Gravel), { QPoint(7, 7) });
+    QTest::newRow("path of force floors") << inMode(QX2EditorWidget::DrawPathMaker, Layer(Tile::ForceN),
+                                                    { QPoint(2, 6), QPoint(3, 6), QPoint(3, 7), QPoint(4, 7) });
+    QTest::newRow("wires") << inMode(QX2EditorWidget::DrawWires, Layer(Tile::Floor),
+                                     { QPoint(2, 2), QPoint(3, 2), QPoint(3, 3), QPoint(2, 3) });
+    QTest::newRow("window edit inside a drag")
+        << Steps([](DrawingWidget& d) {
+               d.press(QPoint(0, 3));
+               d.widget.beginEdit(TesslarHistory::EditTitle);
+               d.widget.map->title = "during the drag";
+               d.widget.endEdit();
+               d.move(QPoint(2, 3));
+               d.release(QPoint(2, 3));
+           });
+}
+
+void TestEditStepRedraw::dragUndoesToItsStart()
+{
+    QFETCH(Steps, steps);
+    DrawingWidget d;
+    Map* map = new Map;
+    fixture::FillEveryMember(*map, 9);
+    map->mapData.tileAt(4, 4) = Layer(Tile::Clue);
+    map->setClueForTile(4, 4, "under the line");
+    d.widget.setMap(map);
+    map->unref();
+    fixture::KeepClueSections(d.widget);
+    // A step before the drag, which the drag's undo must leave as it was.
+    d.widget.beginEdit(TesslarHistory::EditTiles);
+    d.cell(9, 9) = Wall();
+    d.widget.endEdit();
+    Map start;
+    start.copyFrom(d.widget.map);
+
+    steps(d);
+    QCOMPARE(d.widget.undoStack->count(), 2);
+    Map end;
+    end.copyFrom(d.widget.map);
+    QVERIFY(!SameMap(start, end));
+
+    for (int round = 0; round < 2; ++round) {
+        d.widget.undo();
+        QVERIFY(SameMap(*d.widget.map, start));
+        d.widget.redo();
+        QVERIFY(SameMap(*d.widget.map, end));
+    }
+    d.widget.undo();
+    d.widget.undo();
+    d.widget.redo();
+    QVERIFY(SameMap(*d.widget.map, start));
+    d.widget.redo();
+    QVERIFY(SameMap(*d.widget.map, end));
+}
+
+void TestEditStepRedraw::screenShowsAWholeRepaint_data()
+{
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<int>("paintFlags");
+
+    const int viewport = QX2EditorWidget::ShowViewport;
+    const int both = viewport | QX2EditorWidget::ShowMonsterPaths;
+    const Steps stroke = [](DrawingWidget& d) {
+        d.widget.setLeftTile(Layer(Tile::RedKey, Layer(Tile::Ice)));
+        d.drag({ QPoint(1, 1), QPoint(2, 1), QPoint(5, 3), QPoint(8, 6) });
+    };
+    const Steps hover = [](DrawingWidget& d) {
+        for (const QPoint& cell : { QPoint(0, 0), QPoint(2, 2), QPoint(3, 3), QPoint(9, 7), QPoint(6, 5), QPoint(1, 6) }) {
+            d.move(cell);
+            QVERIFY2(ScreenIsWhole(d.widget), qPrintable(QString("at (%1, %2)").arg(cell.x()).arg(cell.y())));
+        }
+    };
+    QTest::newRow("end of a stroke") << stroke << 0;
+    QTest::newRow("end of a stroke, overlays on") << stroke << both;
+    QTest::newRow("mouse over teleports and away") << hover << 0;
+    QTest::newRow("viewport box following the mouse") << hover << viewport;
+    QTest::newRow("viewport box after a zoom")
+        << Steps([=](DrawingWidget& d) { hover(d); d.widget.setZoom(1.5); OnScreen(d.widget); hover(d); }) << viewport;
+    QTest::newRow("viewport box after its size changed")
+        << Steps([=](DrawingWidget& d) {
+               hover(d);
+               d.widget.beginEdit(TesslarHistory::EditOptions);
+               d.widget.map->option.view = qx2::MapOption::Viewport9x9;
+               d.widget.endEdit();
+               OnScreen(d.widget);
+               hover(d);
+           })
+        << viewport;
+    QTest::newRow("flood fill")
+        << Steps([](DrawingWidget& d) {
+               d.widget.setDrawMode(QX2EditorWidget::DrawFlood);
+               d.widget.setLeftTile(Layer(Tile::Water));
+               d.drag({ QPoint(4, 6) });
+           })
+        << viewport;
+    QTest::newRow("line preview")
+        << Steps([](DrawingWidget& d) {
+               d.widget.setDrawMode(QX2EditorWidget::DrawLine);
+               d.widget.setLeftTile(Wall());
+               d.press(QPoint(1, 1));
+               for (const QPoint& cell : { QPoint(8, 6), QPoint(6, 2), QPoint(3, 4) }) {
+                   d.move(cell);
+                   QVERIFY(ScreenIsWhole(d.widget));
+               }
+               d.release(QPoint(3, 4));
+           })
+        << viewport;
+}
+
+void TestEditStepRedraw::screenShowsAWholeRepaint()
+{
+    QFETCH(Steps, steps);
+    QFETCH(int, paintFlags);
+    DrawingWidget d;
+    d.cell(3, 3) = Layer(Tile::Walker, Layer(Tile::Ice), Tile::West);
+    d.cell(2, 2) = Layer(Tile::RedTeleport);
+    d.cell(6, 5) = Layer(Tile::RedTeleport);
+    d.widget.setPaintFlag(paintFlags);
+    d.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.widget));
+    OnScreen(d.widget);
+    steps(d);
+    QVERIFY(ScreenIsWhole(d.widget));
 }
 
 QTEST_MAIN(TestEditStepRedraw)
