@@ -228,8 +228,12 @@ bool QX2ETileset::load(const QString& path)
     if (sheet.isNull())
         throw qxl::IOError(qxl::ExceptionText("Invalid or corrupt QX2 image"));
 
-    // A sheet smaller than 16 x 16 tiles leaves the missing graphics blank.
-    sheet = sheet.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A sheet smaller than 16 x 16 tiles leaves the missing graphics blank:
+    // copies fill what lies outside with zero, transparent once there is
+    // alpha. A sheet with alpha stays as it is, since every pixmap converts
+    // its own graphic, which costs much less than converting the sheet.
+    if (sheet.format() != QImage::Format_ARGB32 && sheet.format() != QImage::Format_ARGB32_Premultiplied)
+        sheet = sheet.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int i = 0; i < GfxCount; ++i) {
         const QRect square((i / 16) * tileSize, (i % 16) * tileSize, tileSize, tileSize);
         graphics[i] = QPixmap::fromImage(sheet.copy(square));
