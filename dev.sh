@@ -14,7 +14,7 @@ packages=(
     libkf5syntaxhighlighting-dev libkf5syntaxhighlighting-tools
     libbenchmark-dev zlib1g-dev
     clang libclang-rt-14-dev
-    xvfb xauth imagemagick fonts-wine icoutils chromium
+    xvfb xauth imagemagick fonts-wine icoutils chromium python3
 )
 
 install_missing() {
