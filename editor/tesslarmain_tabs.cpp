@@ -11,15 +11,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSettings>
@@ -242,7 +239,7 @@ void TesslarMain::onTabChanged(int index)
         const bool selected = script->textCursor().hasSelection();
         for (int n : { ActCut, ActCopy, ActClear })
             m_actions[n]->setEnabled(selected);
-        m_actions[ActPaste]->setEnabled(script->canPaste());
+        onClipboardDataChanged();
         return;
     }
     if (!view)
@@ -255,10 +252,7 @@ void TesslarMain::onTabChanged(int index)
     const bool selected = view->selection != QX2EditorWidget::SelectionNone;
     for (int n : { ActCut, ActCopy, ActClear })
         m_actions[n]->setEnabled(selected);
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    m_actions[ActPaste]->setEnabled(data
-                                    && (data->hasFormat(QLatin1String(ClipboardFormat::MapSection))
-                                        || data->hasFormat(QLatin1String(ClipboardFormat::MapData))));
+    onClipboardDataChanged();
     updateMapProperties(view->map);
     m_mapPropsPanel->setEnabled(true);
     resizeEvent(nullptr);
