@@ -10,38 +10,19 @@
 #include "qx2editorwidget.h"
 #include "qx2scripteditor.h"
 #include "recentfiles.h"
+#include "wholefile.h"
 
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTextCursor>
 
 namespace {
 
 const QString DialogDirKey = QStringLiteral("DialogDir");
-
-enum class WriteResult { Written, NotOpened, NotWritten };
-
-// Replaces the file at `path` by `bytes` as a whole: the old file stays as
-// it was until every byte has reached the new one.
-WriteResult ReplaceFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(path);
-    // Unbuffered: a write that fails in a buffered flush would not stop
-    // commit() from putting the short file in place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return WriteResult::NotOpened;
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return WriteResult::NotWritten;
-    }
-    return WriteResult::Written;
-}
 
 // A menu entry shows the name as it is: an ampersand is no mnemonic there.
 QString LiteralActionText(QString text)
@@ -265,7 +246,6 @@ bool TesslarMain::saveMap(qx2::Map* map, const QString& path)
     // Written whole into memory first: a map that cannot be stored leaves
     // the old file alone.
     qxl::BufferStream buffer;
-    QString error;
     try {
         map->write(&buffer);
     } catch (const std::exception& e) {
@@ -273,14 +253,16 @@ bool TesslarMain::saveMap(qx2::Map* map, const QString& path)
         return false;
     }
     const QByteArray bytes(reinterpret_cast<const char*>(buffer.data), int(buffer.length));
-    switch (ReplaceFile(path, bytes, &error)) {
-    case WriteResult::Written:
+    const WholeFileWrite written = WriteWholeFile(path, bytes);
+    switch (written.result) {
+    case WholeFileWrite::Written:
         return true;
-    case WriteResult::NotOpened:
+    case WholeFileWrite::NotOpened:
         Prompts::Current().critical(this, tr("Error"), tr("Could not open %1 for writing.").arg(path));
         return false;
-    case WriteResult::NotWritten:
-        Prompts::Current().critical(this, tr("Error"), tr("Failed to write map to %1: %2").arg(path, error));
+    case WholeFileWrite::NotWritten:
+        Prompts::Current().critical(this, tr("Error"),
+                                    tr("Failed to write map to %1: %2").arg(path, written.error));
         return false;
     }
     return false;
@@ -288,15 +270,14 @@ bool TesslarMain::saveMap(qx2::Map* map, const QString& path)
 
 bool TesslarMain::saveScript(const QString& text, const QString& path)
 {
-    QString error;
     const std::string bytes = toLatin1String(text);
-    switch (ReplaceFile(path, QByteArray(bytes.data(), int(bytes.size())), &error)) {
-    case WriteResult::Written:
+    switch (WriteWholeFile(path, QByteArray(bytes.data(), int(bytes.size()))).result) {
+    case WholeFileWrite::Written:
         break;
-    case WriteResult::NotOpened:
+    case WholeFileWrite::NotOpened:
         Prompts::Current().critical(this, tr("Error"), tr("Could not open %1 for writing.").arg(path));
         return false;
-    case WriteResult::NotWritten:
+    case WholeFileWrite::NotWritten:
         Prompts::Current().critical(this, tr("Error"), tr("Failed to write script to %1.").arg(path));
         return false;
     }

@@ -6,8 +6,10 @@
 #include "map.h"
 #include "prompts.h"
 #include "qx2editorwidget.h"
+#include "wholefile.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,7 +18,6 @@
 #include <QImageWriter>
 #include <QListWidget>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -43,16 +44,21 @@ QByteArray MapText(const std::string& text)
     return Html(fromLatin1String(text));
 }
 
+// Encoded in memory and written whole: a picture is there complete or not
+// at all.
 bool SavePicture(const QImage& image, const QString& path)
 {
     if (image.isNull())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "PNG");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "PNG");
     writer.setQuality(PictureQuality);
-    return writer.write(image) && file.commit();
+    if (!writer.write(image))
+        return false;
+    buffer.close();
+    return bool(WriteWholeFile(path, png));
 }
 
 // Encodes the pictures on other threads while the window reads and draws
@@ -168,25 +174,30 @@ void TesslarMain::writeReport(const QString& reportPath)
         (Prompts::Current().*show)(this, title, text);
     };
 
-    // Written whole at the end, so that a failed write is never a success
-    // and an earlier report stays until the new one is there.
-    QSaveFile page(reportPath);
-    const QString writeError = tr("Error creating report: Could not write HTML report");
-    if (!page.open(QIODevice::WriteOnly)) {
-        box(&Prompts::critical, tr("Error creating report"), writeError);
+    // Built in memory and written whole at the end, so that a failed write
+    // is never a success and an earlier report stays until the new one is
+    // there. A stopped report still leaves the part written so far.
+    QByteArray page;
+    auto writeError = [&](const QString& reason) {
+        box(&Prompts::critical, tr("Error creating report"),
+            tr("Error creating report: Could not write HTML report %1: %2").arg(reportPath, reason));
+    };
+    auto finishPage = [&] {
+        const WholeFileWrite written = WriteWholeFile(reportPath, page);
+        if (!written)
+            writeError(written.error);
+        return bool(written);
+    };
+    // A page that has no folder to go to is said before any work.
+    if (!QFileInfo(QFileInfo(reportPath).absolutePath()).isDir()) {
+        writeError(tr("The folder %1 does not exist.").arg(QFileInfo(reportPath).absolutePath()));
         return;
     }
-    auto finishPage = [&] {
-        if (page.commit())
-            return true;
-        box(&Prompts::critical, tr("Error creating report"), writeError);
-        return false;
-    };
 
     const QByteArray scriptName = Html(QFileInfo(m_currentGameScript).fileName());
-    page.write("<html>\n<head><meta charset=\"utf-8\"><title>Levelset Report for " + scriptName
-               + "</title></head>\n\n");
-    page.write("<body>\n<h1 align=\"center\">Levelset Report for " + scriptName + "</h1>\n");
+    page += "<html>\n<head><meta charset=\"utf-8\"><title>Levelset Report for " + scriptName
+            + "</title></head>\n\n";
+    page += "<body>\n<h1 align=\"center\">Levelset Report for " + scriptName + "</h1>\n";
 
     const QFileInfo reportInfo(reportPath);
     const QString folderName = reportInfo.baseName() + QStringLiteral("_mapimg");
@@ -233,7 +244,7 @@ void TesslarMain::writeReport(const QString& reportPath)
         stream.close();
 
         const QString picture = QString::number(number);
-        page.write(reportSection(number, *map, QStringLiteral("%1/map%2.png").arg(folderRef, picture)));
+        page += reportSection(number, *map, QStringLiteral("%1/map%2.png").arg(folderRef, picture));
         QImage image;
         {
             // Gone before the picture is encoded: its tile buffer is as
@@ -261,7 +272,7 @@ void TesslarMain::writeReport(const QString& reportPath)
         return;
     }
 
-    page.write("</body>\n</html>\n");
+    page += "</body>\n</html>\n";
     if (!finishPage())
         return;
     const QString seconds = QString::number(timer.elapsed() / 1000.0, 'f', 2);

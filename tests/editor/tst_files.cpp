@@ -1,4 +1,5 @@
 #include "filesfixture.h"
+#include "filesizelimit.h"
 #include "tilestack.h"
 
 #include <QListWidget>
@@ -6,9 +7,7 @@
 #include <QTextCursor>
 #include <QUndoStack>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 using namespace EditorTest;
 using qx2::Tile;
@@ -64,28 +63,6 @@ void ChangeMap(QX2EditorWidget* view, const std::function<void(qx2::Map&)>& chan
     change(*view->map);
     view->endEdit();
 }
-
-// Writes past `bytes` fail as on a full disk, for this process only.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        oldHandler = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit limit = old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old);
-        signal(SIGXFSZ, oldHandler);
-    }
-
-private:
-    rlimit old {};
-    void (*oldHandler)(int) = nullptr;
-};
 
 Tile Typed(int type, int direction = Tile::North)
 {

@@ -1,4 +1,5 @@
 #include "filesfixture.h"
+#include "filesizelimit.h"
 #include "indexcodedtileset.h"
 #include "mainwindowfixture.h"
 
@@ -153,6 +154,8 @@ private slots:
     void boxesStayInFront();
     void runningReport();
     void countsPicturesNotWritten();
+    void fullDiskKeepsEarlierReport_data();
+    void fullDiskKeepsEarlierReport();
     void showsInBrowser();
 
 private:
@@ -393,7 +396,10 @@ void TestReport::stops_data()
     QTest::addColumn<int>("sections");
 
     QTest::newRow("report cannot be written")
-        << "report" << "critical: Error creating report: Error creating report: Could not write HTML report" << -1;
+        << "report"
+        << "critical: Error creating report: Error creating report: Could not write HTML report %2: The folder "
+           "%3 does not exist."
+        << -1;
     QTest::newRow("image folder cannot be entered")
         << "folder" << "critical: Error creating report: Error creating report: Could not create level image folder"
         << 0;
@@ -425,7 +431,9 @@ void TestReport::stops()
         WriteBytes(dir->filePath("r_mapimg"), "a file where the folder belongs");
 
     const QByteArray page = runReport(reportPath);
-    QCOMPARE(onlyBox(), box.replace("%1", dir->filePath("b.q2m")));
+    QCOMPARE(onlyBox(), box.replace("%1", dir->filePath("b.q2m"))
+                            .replace("%2", reportPath)
+                            .replace("%3", QFileInfo(reportPath).absolutePath()));
     if (sections < 0) {
         QVERIFY(page.isNull());
         QVERIFY(!QFileInfo::exists(dir->filePath("no such folder")));
@@ -540,6 +548,46 @@ void TestReport::countsPicturesNotWritten()
                  .match(onlyBox())
                  .hasMatch(),
              qPrintable(onlyBox()));
+}
+
+void TestReport::fullDiskKeepsEarlierReport_data()
+{
+    QTest::addColumn<int>("spare"); // bytes the limit leaves below the page's size; -1: a 16-byte limit
+
+    QTest::newRow("disk full") << -1;
+    QTest::newRow("page one byte too long") << 1;
+}
+
+// A page or picture that cannot be written whole is never a success: the
+// earlier page stays as it was, and no picture is left cut short.
+void TestReport::fullDiskKeepsEarlierReport()
+{
+    QFETCH(int, spare);
+
+    writeMap("a.q2m", BareMap());
+    writeMap("b.q2m", FullMap());
+    loadGame({ "a.q2m", "b.q2m" });
+    const QString reportPath = dir->filePath("r.html");
+    const qint64 pageSize = runReport(reportPath).size();
+    prompts->boxes.clear();
+    QDir(dir->filePath("r_mapimg")).removeRecursively();
+    const QByteArray earlier = "<html>an earlier report</html>\n";
+    WriteBytes(reportPath, earlier);
+
+    {
+        FileSizeLimit limit(spare < 0 ? 16 : rlim_t(pageSize - spare));
+        runReport(reportPath);
+    }
+    QCOMPARE(FileBytes(reportPath), earlier);
+    QCOMPARE(prompts->boxes.size(), 1);
+    const Box& box = prompts->boxes.first();
+    QCOMPARE(box.kind, QString("critical"));
+    QVERIFY2(box.text.startsWith("Error creating report: Could not write HTML report " + reportPath + ": "),
+             qPrintable(box.text));
+    for (const QString& picture : Pictures(dir->filePath("r_mapimg")))
+        QVERIFY2(!QImage(dir->filePath("r_mapimg/" + picture)).isNull(), qPrintable(picture));
+    QCOMPARE(QDir(dir->path()).entryList({ "*.html*", ".*html*" }, QDir::Files | QDir::Hidden),
+             QStringList("r.html"));
 }
 
 // The report as a browser shows it: a wrapper page loads it in a frame and
