@@ -15,6 +15,7 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
+class QDir;
 class QDockWidget;
 class QLabel;
 class QLineEdit;
@@ -349,6 +350,8 @@ private:
     bool confirmStopPlaytest();
     // At start: puts back a save list that an interrupted playtest left aside.
     void restoreInterruptedPlaytest();
+    // Why a save list kept aside by an interrupted playtest was not put back.
+    static QString keptListText(const QDir& games);
     void cleanUpPlaytest();
 
     QProcess* m_testProcess = nullptr;

@@ -10,6 +10,7 @@
 #include "qx2highscore.h"
 #include "qx2save.h"
 #include "testsetupdialog.h"
+#include "wholefile.h"
 
 #include <QByteArray>
 #include <QDesktopServices>
@@ -18,7 +19,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -34,6 +35,8 @@ const QString GamesFolder = QStringLiteral("data/games");
 const QString SavesFolder = QStringLiteral("data/saves");
 const QString SaveListName = QStringLiteral("save.q2l");
 const QString SaveListBackupName = QStringLiteral("save.q2l.Tesslar-backup");
+// The kept copy that the user has been told of.
+const QString KeptListToldKey = QStringLiteral("PlaytestKeptListTold");
 
 const char PlaytestScript[] = "game \"Tesslar-playtest\"\n"
                               "0 flags =\n"
@@ -92,31 +95,47 @@ void RestoreSaveList(const QDir& games)
     }
 }
 
-// Written whole or not at all.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes)
+// A copy kept aside by a playtest that never ended, beside a list that the
+// game has written since: neither may replace the other.
+bool KeptListConflicts(const QDir& games)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    const QString list = games.filePath(SaveListName);
+    return QFileInfo::exists(games.filePath(SaveListBackupName)) && EntryExists(list)
+        && !HoldsPlaytestSaveList(list);
 }
 
-// A save or high-score record; false after its box.
+// What a playtest that never ended left behind. The kept copy goes back
+// only over the playtest's own list; false when the game's newer list and
+// the copy both stay.
+bool RestoreInterruptedSaveList(const QDir& games)
+{
+    if (KeptListConflicts(games))
+        return false;
+    RestoreSaveList(games);
+    return true;
+}
+
+// The playtest's save and high-score records, written whole; false after
+// its box.
 template <class Record>
 bool WriteRecord(QWidget* parent, const Record& record, const QString& path, const QString& failure)
 {
-    qxl::FileStream stream;
-    if (!stream.open(path, qxl::FileStream::Write)) {
+    qxl::BufferStream buffer;
+    try {
+        record.write(&buffer);
+    } catch (const qxl::RuntimeError& error) {
+        Prompts::Current().critical(parent, TesslarMain::tr("Error"), failure.arg(path, error.message));
+        return false;
+    }
+    const WholeFileWrite written =
+        WriteWholeFile(path, QByteArray(reinterpret_cast<const char*>(buffer.data), int(buffer.length)));
+    if (written.result == WholeFileWrite::NotOpened) {
         Prompts::Current().critical(parent, TesslarMain::tr("Error"),
                                     TesslarMain::tr("Could not open %1 for writing.").arg(path));
         return false;
     }
-    try {
-        record.write(&stream);
-        stream.close();
-    } catch (const qxl::RuntimeError& error) {
-        Prompts::Current().critical(parent, TesslarMain::tr("Error"), failure.arg(path, error.message));
+    if (!written) {
+        Prompts::Current().critical(parent, TesslarMain::tr("Error"), failure.arg(path, written.error));
         return false;
     }
     return true;
@@ -277,7 +296,25 @@ void TesslarMain::onTestQuibs2()
         }
         // A list left aside by an interrupted playtest goes back first, so
         // that it is the one kept aside again below.
-        RestoreSaveList(games);
+        if (!RestoreInterruptedSaveList(games)) {
+            fail(tr("Error setting up playtest"), keptListText(games));
+            return;
+        }
+        // Whatever fails from here on takes back what was written for the
+        // playtest, and the game is not started.
+        bool started = false;
+        QString writtenAppId;
+        const auto takeBack = qScopeGuard([&] {
+            if (started)
+                return;
+            RemovePlaytestFolder(games);
+            QDir saves(m_gameFolder);
+            if (saves.cd(SavesFolder))
+                RemovePlaytestFolder(saves);
+            RestoreSaveList(games);
+            if (!writtenAppId.isEmpty())
+                QFile::remove(writtenAppId);
+        });
 
         RemovePlaytestFolder(games);
         QDir playtest = games;
@@ -332,18 +369,25 @@ void TesslarMain::onTestQuibs2()
             fail(tr("Error"), tr("Could not open %1 for writing.").arg(saveList));
             return;
         }
-        if (!WriteWholeFile(saveList, PlaytestSaveList(separateSaves))) {
-            fail(tr("Error"), tr("Could not open %1 for writing.").arg(saveList));
+        if (const WholeFileWrite written = WriteWholeFile(saveList, PlaytestSaveList(separateSaves)); !written) {
+            fail(tr("Error"), written.result == WholeFileWrite::NotOpened
+                                  ? tr("Could not open %1 for writing.").arg(saveList)
+                                  : tr("Failed to write %1: %2").arg(saveList, written.error));
             return;
         }
 
         const SteamApp app = SteamAppFor(executable);
         const QDir gameFolder(m_gameFolder);
-        if (QFileInfo::exists(gameFolder.filePath(QStringLiteral("steam_api.dll")))
-            && !EntryExists(gameFolder.filePath(QStringLiteral("steam_appid.txt")))
-            && !WriteWholeFile(gameFolder.filePath(QStringLiteral("steam_appid.txt")), app.id.toLatin1())) {
-            fail(tr("Error"), tr("Could not open steam_appid.txt for writing."));
-            return;
+        const QString appIdFile = gameFolder.filePath(QStringLiteral("steam_appid.txt"));
+        if (QFileInfo::exists(gameFolder.filePath(QStringLiteral("steam_api.dll"))) && !EntryExists(appIdFile)) {
+            const WholeFileWrite written = WriteWholeFile(appIdFile, app.id.toLatin1());
+            if (!written) {
+                fail(tr("Error"), written.result == WholeFileWrite::NotOpened
+                                      ? tr("Could not open steam_appid.txt for writing.")
+                                      : tr("Failed to write %1: %2").arg(appIdFile, written.error));
+                return;
+            }
+            writtenAppId = appIdFile;
         }
 
         QDir compatData(steamRoot + QLatin1String("/steamapps/compatdata"));
@@ -370,6 +414,8 @@ void TesslarMain::onTestQuibs2()
         process->setProcessEnvironment(environment);
         // The child starts in the game's folder; the editor's own stays.
         process->setWorkingDirectory(m_gameFolder);
+        // A start that fails is cleaned up by onProcessError.
+        started = true;
         process->start(python, { proton, QStringLiteral("run"), executable }, QIODevice::ReadWrite);
     } catch (const qxl::RuntimeError& error) {
         fail(tr("Error"), error.message);
@@ -433,12 +479,30 @@ bool TesslarMain::confirmStopPlaytest()
 
 void TesslarMain::restoreInterruptedPlaytest()
 {
-    const QString executable = QSettings().value(QLatin1String(TestSettings::Quibs2Exe)).toString();
+    QSettings settings;
+    const QString executable = settings.value(QLatin1String(TestSettings::Quibs2Exe)).toString();
     if (executable.isEmpty())
         return;
     QDir games(QFileInfo(executable).absolutePath());
-    if (games.cd(GamesFolder))
-        RestoreSaveList(games);
+    if (!games.cd(GamesFolder))
+        return;
+    if (RestoreInterruptedSaveList(games)) {
+        settings.remove(KeptListToldKey);
+        return;
+    }
+    // Said once for each kept copy, not at every start.
+    const QString backup = games.filePath(SaveListBackupName);
+    if (settings.value(KeptListToldKey).toString() == backup)
+        return;
+    settings.setValue(KeptListToldKey, backup);
+    Prompts::Current().warning(this, tr("Interrupted playtest"), keptListText(games));
+}
+
+QString TesslarMain::keptListText(const QDir& games)
+{
+    return tr("A playtest that did not end kept the game's save list aside as %1, and the game has written a "
+              "new list to %2 since. Both are kept. Move one of them away before the next playtest.")
+        .arg(games.filePath(SaveListBackupName), games.filePath(SaveListName));
 }
 
 void TesslarMain::onTestPixa()

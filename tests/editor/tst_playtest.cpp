@@ -4,6 +4,7 @@
 // folder, then exits, fails, crashes or waits as the test asks) and fake
 // game folders. The browser is a URL handler.
 
+#include "filesizelimit.h"
 #include "mainwindowfixture.h"
 #include "taggedfieldfixture.h"
 #include "testsetupdialog.h"
@@ -338,6 +339,9 @@ private slots:
     void errorWhileTheGameRunsLeavesItsFiles();
     void interruptedPlaytestGivesBackTheSaveList_data();
     void interruptedPlaytestGivesBackTheSaveList();
+    void interruptedPlaytestKeepsANewerList();
+    void fullDiskStartsNothing_data();
+    void fullDiskStartsNothing();
     void linksInPlaceOfThePlaytestFoldersAreNeverFollowed();
     void closingTheWindowAsksAndStopsTheGame();
     void relaysTheGamesOutput();
@@ -400,6 +404,10 @@ void TestPlaytest::refusesToStart()
     QFETCH(QString, box);
     Rig rig;
     rig.setUp();
+    // The playtest writes steam_appid.txt where the game has steam_api.dll
+    // and none of its own; a refused start leaves none behind.
+    WriteAll(rig.game() + QStringLiteral("/steam_api.dll"), "dll");
+    WriteAll(rig.game() + QStringLiteral("/data/games/save.q2l"), "the game's own list");
     if (breakage == QLatin1String("no Proton"))
         QDir(rig.steam() + QStringLiteral("/steamapps/common/Proton 7.0")).removeRecursively();
     if (breakage == QLatin1String("only Proton 5"))
@@ -427,6 +435,8 @@ void TestPlaytest::refusesToStart()
     if (breakage == QLatin1String("compat data name taken"))
         WriteAll(rig.steam() + QStringLiteral("/steamapps/compatdata/") + SecondId, "a file in the way");
 
+    const QStringList before = Listing(rig.game());
+
     TesslarPrompts prompts;
     auto window = NewWindow(false);
     if (breakage == QLatin1String("map too large to save")) {
@@ -452,6 +462,10 @@ void TestPlaytest::refusesToStart()
     QVERIFY(!MainWindowProbe::testProcess(*window));
     QVERIFY(!rig.ran());
     QCOMPARE(QDir::currentPath(), folder);
+    QStringList after = Listing(rig.game());
+    if (!before.contains(QStringLiteral("data/saves/")))
+        after.removeAll(QStringLiteral("data/saves/"));
+    QCOMPARE(after, before);
 }
 
 void TestPlaytest::startsWithFilesArgumentsAndEnvironment_data()
@@ -816,6 +830,85 @@ void TestPlaytest::interruptedPlaytestGivesBackTheSaveList()
     QCOMPARE(QFileInfo::exists(games + QStringLiteral("save.q2l")), ownList);
     QVERIFY(!QFileInfo::exists(games + QStringLiteral("save.q2l.Tesslar-backup")));
     QCOMPARE(prompts.boxes.size(), 0);
+}
+
+// The game wrote a list of its own after the editor stopped during a
+// playtest: neither that list nor the kept copy is lost, and the user is
+// told once.
+void TestPlaytest::interruptedPlaytestKeepsANewerList()
+{
+    Rig rig;
+    rig.setUp();
+    const QString games = rig.game() + QStringLiteral("/data/games/");
+    WriteAll(games + QStringLiteral("save.q2l"), "the game's newer list");
+    WriteAll(games + QStringLiteral("save.q2l.Tesslar-backup"), "the game's own list");
+    const QString told = QStringLiteral("Interrupted playtest: A playtest that did not end kept the game's save "
+                                        "list aside as %1save.q2l.Tesslar-backup, and the game has written a new "
+                                        "list to %1save.q2l since. Both are kept. Move one of them away before the "
+                                        "next playtest.")
+                             .arg(games);
+
+    TesslarPrompts prompts;
+    {
+        auto window = NewWindow(false);
+        QCOMPARE(prompts.shown(QStringLiteral("warning")), QStringList(told));
+    }
+    auto window = NewWindow(false);
+    QCOMPARE(prompts.shown(QStringLiteral("warning")).size(), 1);
+    QCOMPARE(ReadAll(games + QStringLiteral("save.q2l")), QByteArray("the game's newer list"));
+    QCOMPARE(ReadAll(games + QStringLiteral("save.q2l.Tesslar-backup")), QByteArray("the game's own list"));
+
+    // A playtest would have to replace one of them: it does not start.
+    QVERIFY(EditedMapTab(*window));
+    window->onTestQuibs2();
+    QCOMPARE(prompts.shown(QStringLiteral("critical")),
+             QStringList(QString(told).replace(QStringLiteral("Interrupted playtest"),
+                                               QStringLiteral("Error setting up playtest"))));
+    QVERIFY(!MainWindowProbe::testProcess(*window));
+    QVERIFY(!rig.ran());
+    QCOMPARE(ReadAll(games + QStringLiteral("save.q2l")), QByteArray("the game's newer list"));
+    QCOMPARE(ReadAll(games + QStringLiteral("save.q2l.Tesslar-backup")), QByteArray("the game's own list"));
+}
+
+void TestPlaytest::fullDiskStartsNothing_data()
+{
+    QTest::addColumn<int>("limit"); // bytes a file may take
+    QTest::addColumn<QString>("box"); // the start of the box
+
+    QTest::newRow("disk full") << 16 << "Error: Failed to write script to ";
+    QTest::newRow("map cut short") << 200 << "Error: Failed to write map to ";
+}
+
+// A playtest whose files cannot be written whole starts no game and leaves
+// the game's folder as it found it.
+void TestPlaytest::fullDiskStartsNothing()
+{
+    QFETCH(int, limit);
+    QFETCH(QString, box);
+    Rig rig;
+    rig.setUp();
+    WriteAll(rig.game() + QStringLiteral("/steam_api.dll"), "dll");
+    WriteAll(rig.game() + QStringLiteral("/data/games/save.q2l"), "the game's own list");
+    const QStringList before = Listing(rig.game());
+
+    TesslarPrompts prompts;
+    auto window = NewWindow(false);
+    QX2EditorWidget* view = EditedMapTab(*window, 80, 80);
+    QVERIFY(view);
+    for (int x = 0; x < 80; ++x)
+        view->map->mapData.tileAt(x, x).modifier = uint32_t(x * 7919);
+    {
+        FileSizeLimit sizeLimit { rlim_t(limit) };
+        window->onTestQuibs2();
+    }
+    const QStringList boxes = prompts.shown(QStringLiteral("critical"));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(box), qPrintable(boxes[0]));
+    QVERIFY(!MainWindowProbe::testProcess(*window));
+    QVERIFY(!rig.ran());
+    QStringList after = Listing(rig.game());
+    after.removeAll(QStringLiteral("data/saves/"));
+    QCOMPARE(after, before);
 }
 
 void TestPlaytest::linksInPlaceOfThePlaytestFoldersAreNeverFollowed()
