@@ -7,6 +7,7 @@
 #include "qx2editorwidget.h"
 #include "qx2etileset.h"
 #include "qx2scripteditor.h"
+#include "settingsfile.h"
 #include "testsetupdialog.h"
 #include "tilelistwidget.h"
 
@@ -338,7 +339,7 @@ TesslarMain::TesslarMain(QWidget* parent) : QMainWindow(parent)
     // The zoom is needed by loading the tileset; the window's geometry waits
     // until a tileset is known to exist, so nothing is shown before the
     // no-tileset exit.
-    QSettings settings;
+    SettingsFile settings;
     bool zoomRead = false;
     m_zoomFactor = settings.value(QStringLiteral("ZoomFactor"), 1.0).toDouble(&zoomRead);
     if (!zoomRead || (m_zoomFactor != 0.0 && !(m_zoomFactor >= MinimumZoom && m_zoomFactor <= MaximumZoom)))
@@ -849,7 +850,7 @@ void TesslarMain::connectWindow()
 
 void TesslarMain::restoreWindowSettings()
 {
-    QSettings settings;
+    SettingsFile settings;
     resize(settings.value(QStringLiteral("WindowSize"), QSize(1024, 768)).toSize());
     if (settings.value(QStringLiteral("WindowMaximized"), false).toBool())
         showMaximized();

@@ -10,6 +10,7 @@
 #include "qx2editorwidget.h"
 #include "qx2scripteditor.h"
 #include "recentfiles.h"
+#include "settingsfile.h"
 #include "wholefile.h"
 
 #include <QAction>
@@ -160,7 +161,7 @@ void TesslarMain::createNewScript()
 
 void TesslarMain::onOpenAction()
 {
-    QSettings settings;
+    SettingsFile settings;
     const QString path = Prompts::Current().openFileName(
         this, tr("Open Map..."), settings.value(DialogDirKey).toString(),
         tr("All supported files (*.q2m *.q2g);;QX2 Maps (*.q2m);;QX2 Game Scripts (*.q2g)"));
@@ -208,7 +209,7 @@ bool TesslarMain::saveTabAs(int index)
     if (!view && !editor)
         return false;
 
-    QSettings settings;
+    SettingsFile settings;
     QString start = view ? view->fileName : editor->filename;
     if (start.isEmpty())
         start = settings.value(DialogDirKey).toString();
@@ -295,7 +296,7 @@ QString TesslarMain::errorText(const std::exception& e)
 
 void TesslarMain::rememberRecentFile(const QString& path)
 {
-    QSettings settings;
+    SettingsFile settings;
     addRecentFile(settings, path);
     populateRecentFiles();
 }
@@ -307,7 +308,7 @@ void TesslarMain::populateRecentFiles()
         m_recentMenu->removeAction(action);
         action->deleteLater();
     }
-    QSettings settings;
+    SettingsFile settings;
     for (const QString& path : recentFiles(settings)) {
         const QFileInfo info(path);
         QAction* action = m_recentMenu->addAction(
@@ -316,7 +317,7 @@ void TesslarMain::populateRecentFiles()
     }
     m_recentMenu->addSeparator();
     connect(m_recentMenu->addAction(tr("Clear List")), &QAction::triggered, this, [this] {
-        QSettings settings;
+        SettingsFile settings;
         clearRecentFiles(settings);
         populateRecentFiles();
     });

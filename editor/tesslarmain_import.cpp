@@ -5,6 +5,7 @@
 #include "map.h"
 #include "prompts.h"
 #include "qx2editorwidget.h"
+#include "settingsfile.h"
 
 #include <QDockWidget>
 #include <QFileInfo>
@@ -26,7 +27,7 @@ QString ProposedName(const QString& levelsetPath, int index)
 
 void TesslarMain::onImportQX1Action()
 {
-    QSettings settings;
+    SettingsFile settings;
     const QString path = Prompts::Current().openFileName(this, tr("Import Map..."),
                                                          settings.value(ImportDirKey).toString(),
                                                          tr("QX1 Levelsets (*.qxl *.dat)"));

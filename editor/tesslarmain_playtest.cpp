@@ -9,6 +9,7 @@
 #include "qx2editorwidget.h"
 #include "qx2highscore.h"
 #include "qx2save.h"
+#include "settingsfile.h"
 #include "testsetupdialog.h"
 #include "wholefile.h"
 
@@ -167,7 +168,7 @@ SteamApp SteamAppFor(const QString& executable)
     QString id;
     if (key) {
         static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-        id = QSettings().value(QLatin1String(key)).toString();
+        id = SettingsFile().value(QLatin1String(key)).toString();
         if (!digits.match(id).hasMatch())
             id.clear();
     }
@@ -253,7 +254,7 @@ void TesslarMain::onTestQuibs2()
     }
 
     try {
-        QSettings settings;
+        SettingsFile settings;
         const QString exeSetting = settings.value(QLatin1String(TestSettings::Quibs2Exe)).toString();
         if (exeSetting.isEmpty() || !QFileInfo(exeSetting).isFile()) {
             fail(tr("Could not find Quibs2 executable"),
@@ -479,7 +480,7 @@ bool TesslarMain::confirmStopPlaytest()
 
 void TesslarMain::restoreInterruptedPlaytest()
 {
-    QSettings settings;
+    SettingsFile settings;
     const QString executable = settings.value(QLatin1String(TestSettings::Quibs2Exe)).toString();
     if (executable.isEmpty())
         return;

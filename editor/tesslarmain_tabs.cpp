@@ -7,6 +7,7 @@
 #include "qx2editorwidget.h"
 #include "qx2etileset.h"
 #include "qx2scripteditor.h"
+#include "settingsfile.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -319,7 +320,7 @@ void TesslarMain::closeEvent(QCloseEvent* event)
     if (m_testProcess)
         m_testProcess->disconnect();
 
-    QSettings settings;
+    SettingsFile settings;
     const bool maximized = isMaximized();
     settings.setValue(QStringLiteral("WindowMaximized"), maximized);
     // The normal size is the one worth keeping; a hidden window stays hidden.

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "qx2etileset.h"
+#include "settingsfile.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,7 +23,7 @@ const char* const TilesetScaleKey = "TilesetScale";
 // A stored scale below 1 would shrink every tile to nothing.
 int StoredTileScale()
 {
-    return std::max(1, QSettings().value(QLatin1String(TilesetScaleKey), 1).toInt());
+    return std::max(1, SettingsFile().value(QLatin1String(TilesetScaleKey), 1).toInt());
 }
 
 QX2ETileset* TilesetOf(const QAction* action)
@@ -101,7 +102,7 @@ void TesslarMain::onTilesetMenu(QAction* action)
     if (!tileset)
         return;
     loadTileset(tileset);
-    QSettings().setValue(QLatin1String(TilesetNameKey), m_currentTileset->filename);
+    SettingsFile().setValue(QLatin1String(TilesetNameKey), m_currentTileset->filename);
 }
 
 void TesslarMain::setTileScale(int scale)
@@ -110,12 +111,12 @@ void TesslarMain::setTileScale(int scale)
     if (m_zoomFactor != 0.0)
         setZoomFactor(m_zoomFactor);
     emit tilesetChanged(m_currentTileset);
-    QSettings().setValue(QLatin1String(TilesetScaleKey), scale);
+    SettingsFile().setValue(QLatin1String(TilesetScaleKey), scale);
 }
 
 void TesslarMain::chooseStartTileset()
 {
-    const QString wanted = QSettings().value(QLatin1String(TilesetNameKey), QStringLiteral("QX2.tis")).toString();
+    const QString wanted = SettingsFile().value(QLatin1String(TilesetNameKey), QStringLiteral("QX2.tis")).toString();
     const QList<QAction*> actions = m_tilesetGroup->actions();
     QAction* chosen = actions.first();
     for (QAction* action : actions) {

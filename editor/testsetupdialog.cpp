@@ -3,6 +3,7 @@
 #include "dircompleter.h"
 #include "filecompleter.h"
 #include "prompts.h"
+#include "settingsfile.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -41,7 +42,7 @@ void FillFrom(QLineEdit* edit, const QString& chosen)
 TestSetupDialog::TestSetupDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(tr("Setup testing parameters"));
-    QSettings settings;
+    SettingsFile settings;
 
     auto* exeCompleter = new FileCompleter({ QStringLiteral("*.exe"), QStringLiteral("*.EXE") }, this);
     auto* protonCompleter = new FileCompleter(QStringList(), this);
@@ -106,14 +107,14 @@ TestSetupDialog::TestSetupDialog(QWidget* parent) : QDialog(parent)
 
 QString TestSetupDialog::storedPixaUrl()
 {
-    return QSettings()
+    return SettingsFile()
         .value(QLatin1String(TestSettings::PixaUrl), QString::fromLatin1(TestSettings::DefaultPixaUrl))
         .toString();
 }
 
 void TestSetupDialog::onSaveSettings()
 {
-    QSettings settings;
+    SettingsFile settings;
     settings.setValue(QLatin1String(TestSettings::ProtonExe), protonExeEdit->text());
     settings.setValue(QLatin1String(TestSettings::SteamRoot), steamRootEdit->text());
     settings.setValue(QLatin1String(TestSettings::Quibs2Exe), quibs2ExeEdit->text());

@@ -5,6 +5,7 @@
 #include "leveldata.h"
 #include "levelset.h"
 #include "map.h"
+#include "settingsfile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,7 +40,7 @@ ImportDialog::ImportDialog(QWidget* parent)
     levelLabel->setBuddy(levelCombo);
 
     autoResizeBox = new QCheckBox(tr("&Resize level to fit non-blank area"), this);
-    autoResizeBox->setChecked(QSettings().value(QLatin1String(AutoResizeKey), false).toBool());
+    autoResizeBox->setChecked(SettingsFile().value(QLatin1String(AutoResizeKey), false).toBool());
 
     auto* warning = new QLabel(tr("Warning:  Certain Level features, such as non-standard button "
                                   "connections, custom monster move order, and invalid tile "
@@ -69,7 +70,7 @@ ImportDialog::ImportDialog(QWidget* parent)
 ImportDialog::~ImportDialog()
 {
     // The choice sticks whether the dialog was accepted or not.
-    QSettings().setValue(QLatin1String(AutoResizeKey), autoResizeBox->isChecked());
+    SettingsFile().setValue(QLatin1String(AutoResizeKey), autoResizeBox->isChecked());
     delete levelset;
 }
 
