@@ -2,6 +2,7 @@
 
 #include "bigtilewidget.h"
 #include "editortabwidget.h"
+#include "latin1validator.h"
 #include "layerwidget.h"
 #include "prompts.h"
 #include "qx2editorwidget.h"
@@ -568,6 +569,17 @@ void TesslarMain::createMapPropsDock()
     m_notesEditor = new QX2ScriptEditor(QX2ScriptEditor::ModeNotes, m_mapPropsPanel);
     addRow(tr("&Notes:"), m_notesEditor, 2, Qt::AlignTop);
 
+    // The map keeps its texts as Latin-1: other characters are refused
+    // where they are typed.
+    for (QLineEdit* edit : { m_titleEdit, m_authorEdit, m_lockEdit, m_versionEdit }) {
+        auto* validator = new Latin1Validator(edit);
+        edit->setValidator(validator);
+        connect(validator, &Latin1Validator::textRefused, this,
+                [this, edit](const QString& message) { refuseText(edit, message); });
+    }
+    for (QX2ScriptEditor* editor : { m_clueEditor, m_notesEditor })
+        connect(editor, &QX2ScriptEditor::textRefused, this,
+                [this, editor](const QString& message) { refuseText(editor, message); });
     connect(m_titleEdit, &QLineEdit::textChanged, this, &TesslarMain::onTitleChanged);
     connect(m_authorEdit, &QLineEdit::textChanged, this, &TesslarMain::onAuthorChanged);
     connect(m_lockEdit, &QLineEdit::textChanged, this, &TesslarMain::onLockChanged);

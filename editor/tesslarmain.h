@@ -132,6 +132,8 @@ private:
     bool hasUnsavedChanges(int index) const;
     void markUnsaved(QWidget* page, bool unsaved);
     void showCursorPosition(QX2ScriptEditor* editor);
+    // Says why text typed or pasted into `where` was not taken.
+    void refuseText(QWidget* where, const QString& message);
 
     EditorTabWidget* m_editorTabs = nullptr;
     QLabel* m_positionLabel = nullptr;

@@ -125,9 +125,16 @@ QX2ScriptEditor* TesslarMain::addScriptEditor(const QString& fileName)
     connect(editor, &QPlainTextEdit::modificationChanged, this,
             [this, editor](bool modified) { markUnsaved(editor, modified); });
     connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this, editor] { showCursorPosition(editor); });
+    connect(editor, &QX2ScriptEditor::textRefused, this,
+            [this, editor](const QString& message) { refuseText(editor, message); });
 
     m_editorTabs->setCurrentWidget(editor);
     return editor;
+}
+
+void TesslarMain::refuseText(QWidget* where, const QString& message)
+{
+    Prompts::Current().warning(where->window(), tr("Character not stored"), message);
 }
 
 QX2EditorWidget* TesslarMain::getEditorAt(int index) const

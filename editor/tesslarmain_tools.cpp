@@ -147,6 +147,8 @@ void TesslarMain::onTilePicked(int x, int y)
             return;
         HintEditDialog dialog(x, y, this);
         dialog.setHintText(fromLatin1String(map->clueForTile(x, y)));
+        connect(&dialog, &HintEditDialog::textRefused, this,
+                [this, &dialog](const QString& message) { refuseText(&dialog, message); });
         if (Prompts::Current().runDialog(&dialog) != QDialog::Accepted)
             return;
         view->beginEdit(TesslarHistory::EditTiles);

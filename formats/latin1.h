@@ -11,3 +11,8 @@
 std::string toLatin1String(const QString& text);
 // The stored bytes as text, every byte one character (no byte is lost).
 QString fromLatin1String(const std::string& text);
+
+// Empty when Latin-1 holds every character of the text; otherwise what to
+// tell the user of the first character it lacks. Such text is refused
+// where it is typed, never stored as "?".
+QString nonLatin1Message(const QString& text);

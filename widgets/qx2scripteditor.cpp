@@ -1,8 +1,13 @@
 #include "qx2scripteditor.h"
 
+#include "latin1.h"
+
 #include <KSyntaxHighlighting/Definition>
 #include <KSyntaxHighlighting/Repository>
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QTextDocument>
 #include <QtDebug>
 
@@ -80,4 +85,39 @@ bool QX2ScriptEditor::isModified() const
 void QX2ScriptEditor::setClean()
 {
     document()->setModified(false);
+}
+
+bool QX2ScriptEditor::refuses(const QString& text)
+{
+    const QString message = nonLatin1Message(text);
+    if (message.isEmpty())
+        return false;
+    emit textRefused(message);
+    return true;
+}
+
+void QX2ScriptEditor::keyPressEvent(QKeyEvent* e)
+{
+    if (refuses(e->text())) {
+        e->accept();
+        return;
+    }
+    SyntaxTextEdit::keyPressEvent(e);
+}
+
+void QX2ScriptEditor::inputMethodEvent(QInputMethodEvent* e)
+{
+    if (refuses(e->commitString())) {
+        QInputMethodEvent withoutCommit(e->preeditString(), e->attributes());
+        SyntaxTextEdit::inputMethodEvent(&withoutCommit);
+        return;
+    }
+    SyntaxTextEdit::inputMethodEvent(e);
+}
+
+void QX2ScriptEditor::insertFromMimeData(const QMimeData* source)
+{
+    if (source->hasText() && refuses(source->text()))
+        return;
+    SyntaxTextEdit::insertFromMimeData(source);
 }

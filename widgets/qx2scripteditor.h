@@ -26,4 +26,17 @@ public:
 
     // Canonical path of the script shown; empty when untitled.
     QString filename;
+
+signals:
+    // Typed, pasted or dropped text was not inserted: what it holds is
+    // stored as Latin-1, which lacks a character of it.
+    void textRefused(const QString& message);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    bool refuses(const QString& text);
 };

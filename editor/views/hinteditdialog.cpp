@@ -1,7 +1,12 @@
 #include "hinteditdialog.h"
 
+#include "latin1.h"
+
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
@@ -22,6 +27,41 @@ HintTextEdit::HintTextEdit(QWidget* parent)
     setFont(font);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+bool HintTextEdit::refuses(const QString& text)
+{
+    const QString message = nonLatin1Message(text);
+    if (message.isEmpty())
+        return false;
+    emit textRefused(message);
+    return true;
+}
+
+void HintTextEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (refuses(e->text())) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void HintTextEdit::inputMethodEvent(QInputMethodEvent* e)
+{
+    if (refuses(e->commitString())) {
+        QInputMethodEvent withoutCommit(e->preeditString(), e->attributes());
+        QPlainTextEdit::inputMethodEvent(&withoutCommit);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+void HintTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (source->hasText() && refuses(source->text()))
+        return;
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 QSize HintTextEdit::sizeHint() const
@@ -48,6 +88,7 @@ HintEditDialog::HintEditDialog(int x, int y, QWidget* parent)
 
     auto* label = new QLabel(tr("Hint text for (%1, %2):").arg(x).arg(y), this);
     hintEdit = new HintTextEdit(this);
+    connect(hintEdit, &HintTextEdit::textRefused, this, &HintEditDialog::textRefused);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
                                          Qt::Horizontal, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -11,6 +11,19 @@ public:
     explicit HintTextEdit(QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+
+signals:
+    // Typed, pasted or dropped text was not inserted: a map stores hints
+    // as Latin-1, which lacks a character of it.
+    void textRefused(const QString& message);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    bool refuses(const QString& text);
 };
 
 // Edits the hint text of the clue tile at one cell.
@@ -22,6 +35,9 @@ public:
 
     void setHintText(const QString& text);
     QString hintText() const;
+
+signals:
+    void textRefused(const QString& message);
 
 private:
     HintTextEdit* hintEdit = nullptr;

@@ -1,8 +1,10 @@
 #include "editfixture.h"
 
 #include "bufferstream.h"
+#include "hinteditdialog.h"
 #include "latin1.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QPushButton>
@@ -24,7 +26,8 @@ private slots:
     void fillFollowsTabsAndUndo();
     void editsAreSteps_data();
     void editsAreSteps();
-    void textsAreLatin1();
+    void nonLatin1Refused_data();
+    void nonLatin1Refused();
     void ignoredWithoutMapTab();
     void resize();
     void dockFilledOncePerStroke();
@@ -38,6 +41,16 @@ QByteArray MapBytes(const qx2::Map* map)
     qxl::BufferStream stream;
     map->write(&stream);
     return QByteArray(reinterpret_cast<const char*>(stream.data), int(stream.length));
+}
+
+// Key presses carrying the text, as a keyboard layout that has these
+// characters sends them.
+void Type(QWidget* widget, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
 }
 
 QX2ScriptEditor* NotesEditor(TesslarMain& window)
@@ -225,18 +238,95 @@ void TestMapProps::editsAreSteps()
     QCOMPARE(stored(), steps == 1 ? original : afterFirst);
 }
 
-void TestMapProps::textsAreLatin1()
+void TestMapProps::nonLatin1Refused_data()
 {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("pasted");
+    for (const char* field : { "title", "author", "lock", "version", "clue", "notes", "hint", "script" }) {
+        QTest::addRow("%s typed", field) << field << false;
+        QTest::addRow("%s pasted", field) << field << true;
+    }
+}
+
+// A map or script keeps its texts as Latin-1: a character it lacks is
+// refused where it is typed or pasted, with a box naming it, never stored
+// as "?". The Latin-1 text around it is taken.
+void TestMapProps::nonLatin1Refused()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, pasted);
     auto window = NewWindow();
-    QX2EditorWidget* view = NewMapTab(*window);
-    QLineEdit* title = Beside<QLineEdit>(*window, "&Title:");
-    title->setText(QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac"));
-    QCOMPARE(view->map->title, std::string("Caf\xe9 ?"));
-    // The widget keeps what was typed until the dock is filled again.
-    QCOMPARE(title->text(), QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac"));
-    MainWindowProbe::action(*window, TesslarMain::ActUndo)->trigger();
-    MainWindowProbe::action(*window, TesslarMain::ActRedo)->trigger();
-    QCOMPARE(title->text(), QString::fromUtf8("Caf\xc3\xa9 ?"));
+    DialogPrompts prompts;
+    QX2EditorWidget* view = NewMapTab(*window, 8, 8);
+    qx2::Map* map = view->map;
+    map->mapData.tileAt(1, 1).type = Tile::Clue;
+
+    const QString arrow = QString::fromUtf8("\xe2\x86\x92");
+    const QString box = "Character not stored: \"" + arrow
+        + "\" (U+2192) cannot be stored: maps and game scripts hold Latin-1 characters only.";
+    QWidget* target = nullptr;
+    std::function<QString()> shown;
+    std::function<std::string()> stored;
+    const QMap<QString, const char*> lineEdits { { "title", "&Title:" }, { "author", "&Author:" },
+                                                 { "lock", "&Lock:" }, { "version", "&Version:" } };
+    if (lineEdits.contains(field)) {
+        auto* edit = Beside<QLineEdit>(*window, lineEdits[field]);
+        target = edit;
+        shown = [edit] { return edit->text(); };
+        std::string* text = field == "title" ? &map->title
+            : field == "author"              ? &map->author
+            : field == "lock"                ? &map->lock
+                                             : &map->editorVersion;
+        stored = [text] { return *text; };
+    } else if (field == "clue" || field == "notes") {
+        auto* editor = Beside<QX2ScriptEditor>(*window, field == "clue" ? "C&lue:" : "&Notes:");
+        target = editor;
+        shown = [editor] { return editor->toPlainText(); };
+        std::string* text = field == "clue" ? &map->clue : &map->note;
+        stored = [text] { return *text; };
+    } else if (field == "script") {
+        window->createNewScript();
+        QX2ScriptEditor* editor = window->currentScriptEditor();
+        editor->selectAll();
+        editor->textCursor().removeSelectedText();
+        target = editor;
+        shown = [editor] { return editor->toPlainText(); };
+        stored = [editor] { return toLatin1String(editor->toPlainText()); };
+    }
+
+    auto enter = [&](QWidget* widget) {
+        widget->setFocus();
+        Type(widget, QStringLiteral("Caf\xe9 "));
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(arrow + "x");
+            QTest::keySequence(widget, QKeySequence::Paste);
+        } else {
+            Type(widget, arrow);
+        }
+        QCoreApplication::processEvents(); // a line edit's refusal is said once its edit is over
+    };
+
+    if (field == "hint") {
+        MainWindowProbe::action(*window, TesslarMain::ActHints)->trigger();
+        QString kept;
+        prompts.onDialog = [&](QDialog* dialog) {
+            auto* hint = qobject_cast<HintEditDialog*>(dialog);
+            if (!hint)
+                return int(QDialog::Rejected);
+            enter(hint->findChild<HintTextEdit*>());
+            kept = hint->hintText();
+            return int(QDialog::Accepted);
+        };
+        ClickCell(view, 1, 1);
+        QCOMPARE(kept, QStringLiteral("Caf\xe9 "));
+        QCOMPARE(map->clueForTile(1, 1), std::string("Caf\xe9 \n"));
+    } else {
+        QVERIFY(target);
+        enter(target);
+        QCOMPARE(shown(), QStringLiteral("Caf\xe9 "));
+        QCOMPARE(stored(), std::string("Caf\xe9 "));
+    }
+    QCOMPARE(prompts.shown("warning"), QStringList(box));
 }
 
 void TestMapProps::ignoredWithoutMapTab()
