@@ -1,7 +1,7 @@
 #include "settingsfile.h"
 
 #include <QFile>
-#include <QSet>
+#include <QHash>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +20,7 @@ struct FileId {
         return exists == other.exists && device == other.device && inode == other.inode && size == other.size
             && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
     }
+    bool operator!=(const FileId& other) const { return !(*this == other); }
 };
 
 FileId IdOf(const QByteArray& path)
@@ -28,6 +29,13 @@ FileId IdOf(const QByteArray& path)
     if (::stat(path.constData(), &info) != 0)
         return {};
     return { true, info.st_dev, info.st_ino, info.st_size, info.st_mtim };
+}
+
+// The file as this process last found it good, by path.
+QHash<QByteArray, FileId>& LastGood()
+{
+    static QHash<QByteArray, FileId> files;
+    return files;
 }
 
 bool SameValue(const QVariant& written, const QVariant& read)
@@ -59,6 +67,11 @@ bool Holds(const QByteArray& path, const QSettings& settings)
 
 }
 
+SettingsFile::SettingsFile()
+{
+    checkFile();
+}
+
 SettingsFile::~SettingsFile()
 {
     syncWhole();
@@ -66,29 +79,32 @@ SettingsFile::~SettingsFile()
 
 bool SettingsFile::syncWhole()
 {
+    sync();
+    return checkFile() && status() == QSettings::NoError;
+}
+
+bool SettingsFile::checkFile()
+{
     const QByteArray path = QFile::encodeName(fileName());
     const QByteArray kept = path + ".last-good";
-    // A second name for the file as it is, which the write does not touch:
-    // it costs no space, so it can be had on a full disk.
-    ::unlink(kept.constData());
-    const bool haveKept = ::link(path.constData(), kept.constData()) == 0;
-    const FileId before = IdOf(path);
+    const FileId now = IdOf(path);
+    if (LastGood().contains(path) && LastGood().value(path) == now)
+        return true;
 
-    sync();
-
-    const FileId after = IdOf(path);
-    if (after == before) {
+    if (now.exists ? Holds(path, *this) : allKeys().isEmpty()) {
         ::unlink(kept.constData());
-        return status() == QSettings::NoError;
-    }
-    if (status() == QSettings::NoError && Holds(path, *this)) {
-        ::unlink(kept.constData());
+        if (now.exists)
+            ::link(path.constData(), kept.constData());
+        LastGood().insert(path, now);
         return true;
     }
-    if (haveKept)
+    if (IdOf(kept).exists) {
         ::rename(kept.constData(), path.constData());
-    else
+        ::link(path.constData(), kept.constData());
+    } else {
         ::unlink(path.constData());
-    qWarning("Settings could not be written to %s; the file from before is kept.", path.constData());
+    }
+    LastGood().insert(path, IdOf(path));
+    qWarning("Settings could not be written to %s; the last good file is kept.", path.constData());
     return false;
 }

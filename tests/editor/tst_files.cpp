@@ -40,6 +40,7 @@ private slots:
     void savingTheDockScriptReloadsIt();
     void newScriptSelectsTheName();
     void recentMenu();
+    void settingsSurviveAFullDisk();
 
 private:
     QString path(const QString& name) const { return dir->filePath(name); }
@@ -567,3 +568,31 @@ void TestFiles::recentMenu()
 
 TESSLAR_TEST_MAIN(TestFiles)
 #include "tst_files.moc"
+
+// Opening a map writes the recent list: on a full disk the settings file
+// keeps every setting it had instead of going empty.
+void TestFiles::settingsSurviveAFullDisk()
+{
+    WriteTitledMap(path("a.q2m"), "A");
+    WriteTitledMap(path("b.q2m"), "B");
+    window->loadFile(path("a.q2m"));
+    {
+        QSettings settings;
+        settings.setValue("WindowState", QByteArray(400, 'w'));
+    }
+    const QString conf = QSettings().fileName();
+    const QByteArray before = FileBytes(conf);
+    QVERIFY(before.size() > 400);
+    {
+        FileSizeLimit limit(160);
+        window->loadFile(path("b.q2m"));
+    }
+    QCOMPARE(MainWindowProbe::tabs(*window)->count(), 2);
+    QCOMPARE(FileBytes(conf), before);
+    QCOMPARE(QSettings().value("RecentFiles/File_00").toString(), path("a.q2m"));
+    QVERIFY(!QSettings().contains("RecentFiles/File_01"));
+
+    window->loadFile(path("b.q2m"));
+    QCOMPARE(recentEntries(), QStringList({ "b.q2m [" + dir->path() + "]", "a.q2m [" + dir->path() + "]" }));
+    QCOMPARE(QSettings().value("WindowState").toByteArray(), QByteArray(400, 'w'));
+}

@@ -24,6 +24,10 @@ private slots:
 private:
     QString path() const { return SettingsFile().fileName(); }
     QByteArray bytes() const;
+    QStringList besideFile() const
+    {
+        return QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
 };
 
 namespace {
@@ -53,6 +57,7 @@ void TestSettingsFile::initTestCase()
 void TestSettingsFile::init()
 {
     QFile::remove(path());
+    QFile::remove(path() + ".last-good");
 }
 
 QByteArray TestSettingsFile::bytes() const
@@ -75,9 +80,8 @@ void TestSettingsFile::keepsEveryKindOfValue()
     QCOMPARE(read.value("WindowSize").toSize(), QSize(1024, 768));
     QCOMPARE(read.value("ZoomFactor").toDouble(), 1.5);
     QCOMPARE(read.value("Title").toString(), QString::fromUtf8("Caf\xc3\xa9 \xe2\x86\x92"));
-    // Nothing is left beside the file.
-    QCOMPARE(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-             QStringList(QFileInfo(path()).fileName()));
+    // Nothing is left beside the file but its second name.
+    QCOMPARE(besideFile(), QStringList({ "tst_settingsfile.conf", "tst_settingsfile.conf.last-good" }));
 }
 
 void TestSettingsFile::failedWriteKeepsTheLastGoodFile_data()
@@ -109,8 +113,7 @@ void TestSettingsFile::failedWriteKeepsTheLastGoodFile()
     QSettings read;
     QCOMPARE(read.value("WindowSize").toSize(), QSize(1024, 768));
     QVERIFY(!read.contains("DialogDir"));
-    QCOMPARE(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-             QStringList(QFileInfo(path()).fileName()));
+    QCOMPARE(besideFile(), QStringList({ "tst_settingsfile.conf", "tst_settingsfile.conf.last-good" }));
 
     // With room again, the next write lands.
     {
@@ -129,7 +132,7 @@ void TestSettingsFile::failedFirstWriteLeavesNoFile()
         Fill(settings);
         QVERIFY(!settings.syncWhole());
     }
-    QVERIFY(!QFileInfo::exists(path()));
+    QVERIFY(besideFile().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)
