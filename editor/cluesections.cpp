@@ -1,5 +1,9 @@
 #include "cluesections.h"
 
+#include "map.h"
+
+#include <algorithm>
+
 namespace {
 
 const std::string MarkerText = "[CLUE]";
@@ -15,9 +19,10 @@ std::string SectionText(const std::string& text)
 
 }
 
-bool ClueSections::parse(const std::string& note)
+bool ClueSections::parse(const std::string& note, const std::string& clue)
 {
     *this = ClueSections();
+    m_clue = clue;
     size_t p = 0;
     for (;;) {
         const size_t marker = note.find(MarkerText, p);
@@ -35,10 +40,10 @@ bool ClueSections::parse(const std::string& note)
     }
 }
 
-std::string ClueSections::section(int rank, const std::string& clue) const
+std::string ClueSections::section(int rank) const
 {
     // A section is closed by the next marker line.
-    return rank >= 1 && rank + 1 <= int(m_markers.size()) ? m_bodies[size_t(rank)] : clue;
+    return rank >= 1 && rank + 1 <= int(m_markers.size()) ? m_bodies[size_t(rank)] : m_clue;
 }
 
 int ClueSections::markers() const
@@ -98,8 +103,11 @@ void ClueSections::ensureMarkers(int count)
     if (markers() >= count)
         return;
     keepAll();
+    // A made marker line closes the section of the tile before it, which
+    // showed the map clue until now and keeps showing it.
+    const bool keepsClue = m_clue.find(MarkerText) == std::string::npos;
     while (markers() < count) {
-        m_doneBodies.emplace_back();
+        m_doneBodies.push_back(keepsClue && !m_doneBodies.empty() ? m_clue : std::string());
         m_doneMarkers.push_back(MarkerLine);
     }
 }
@@ -148,4 +156,78 @@ std::string ClueSections::note()
         note += m_doneBodies[i + 1];
     }
     return note;
+}
+
+bool ClueChanges::add(qx2::Map* map, int x, int y, bool added)
+{
+    const int cell = y * map->mapData.width + x;
+    // Made and removed tiles are each brought in as one set: a run of one
+    // kind gives the same notes in whatever order its tiles changed.
+    if (!m_cells.empty() && added != m_added) {
+        applyRun(map, cell);
+        m_cells.clear();
+    }
+    if (m_cells.empty()) {
+        ClueSections sections;
+        if (!sections.parse(map->note, map->clue))
+            return false;
+        m_added = added;
+    }
+    m_cells.push_back(cell);
+    return true;
+}
+
+void ClueChanges::apply(qx2::Map* map)
+{
+    if (m_cells.empty())
+        return;
+    applyRun(map, -1);
+    m_cells.clear();
+}
+
+void ClueChanges::applyRun(qx2::Map* map, int changed)
+{
+    const qx2::MapData& cells = map->mapData;
+    ClueSections sections;
+    if (!sections.parse(map->note, map->clue)) {
+        // Changed behind our back since the run began: the map's own
+        // operations, in reading order.
+        std::sort(m_cells.begin(), m_cells.end());
+        for (int cell : m_cells) {
+            if (m_added)
+                map->insertClue(cell % cells.width, cell / cells.width);
+            else
+                map->deleteClue(cell % cells.width, cell / cells.width);
+        }
+        return;
+    }
+
+    std::vector<bool> inRun(size_t(cells.width) * size_t(cells.height));
+    for (int cell : m_cells)
+        inRun[size_t(cell)] = true;
+    // Ranks as the map stood after the run for made tiles, before it for
+    // removed ones, which are all still there then.
+    std::vector<int> ranks;
+    int rank = 0;
+    int cell = 0;
+    for (int y = 0; y < cells.height; ++y) {
+        for (int x = 0; x < cells.width; ++x, ++cell) {
+            bool clue = (cells.tileAt(x, y).bottom().type == qx2::Tile::Clue) != (cell == changed);
+            if (inRun[size_t(cell)] && !m_added)
+                clue = true;
+            if (!clue)
+                continue;
+            ++rank;
+            if (inRun[size_t(cell)])
+                ranks.push_back(rank);
+        }
+    }
+    if (m_added) {
+        for (int made : ranks)
+            sections.insert(made);
+    } else {
+        std::reverse(ranks.begin(), ranks.end());
+        sections.deleteRanks(ranks);
+    }
+    map->note = sections.note();
 }

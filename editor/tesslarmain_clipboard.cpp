@@ -113,7 +113,7 @@ void PasteClueSections(qx2::Map* map, const qx2::ClipboardMap& block, const QRec
     }
 
     ClueSections sections;
-    if (!sections.parse(map->note)) {
+    if (!sections.parse(map->note, map->clue)) {
         // Damaged notes: the map's own operations repair them on the way.
         // Overwritten tiles go last first: a section is found by counting the
         // clue tiles before it, which are all still there.
@@ -188,7 +188,7 @@ bool TesslarMain::copySelection(QX2EditorWidget* view)
         block.mapData.copyFrom(map->mapData, cells.left(), cells.top(), 0, 0, cells.width(), cells.height());
         // The texts by rank in one pass over the notes, where the notes allow.
         ClueSections sections;
-        const bool parsed = sections.parse(map->note);
+        const bool parsed = sections.parse(map->note, map->clue);
         int rank = 0;
         for (int y = 0; y <= cells.bottom(); ++y) {
             for (int x = 0; x < map->mapData.width; ++x) {
@@ -196,7 +196,7 @@ bool TesslarMain::copySelection(QX2EditorWidget* view)
                     continue;
                 ++rank;
                 if (cells.contains(x, y))
-                    block.clues.push_back(parsed ? sections.section(rank, map->clue) : map->clueForTile(x, y));
+                    block.clues.push_back(parsed ? sections.section(rank) : map->clueForTile(x, y));
             }
         }
         qxl::BufferStream stream;

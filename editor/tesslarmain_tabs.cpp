@@ -1,6 +1,7 @@
 #include "tesslarmain.h"
 
 #include "aboutdialog.h"
+#include "cluesections.h"
 #include "editortabwidget.h"
 #include "map.h"
 #include "prompts.h"
@@ -28,6 +29,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -82,15 +84,29 @@ QX2EditorWidget* TesslarMain::addEditor(qx2::Map* map, const QString& fileName, 
     for (int n : { ActCut, ActCopy, ActClear })
         connect(view, &QX2EditorWidget::hasSelection, m_actions[n], &QAction::setEnabled);
     connect(view, &QX2EditorWidget::tilePicked, this, &TesslarMain::onTilePicked);
-    connect(view, &QX2EditorWidget::clueAdded, this, [this, view](int x, int y) {
+    // A tile's own section change walks the notes and the cells: inside an
+    // open step (a fill, a shape, a Clear) the changes wait until its cells
+    // have settled and go into the notes together.
+    const auto clueChanges = std::make_shared<ClueChanges>();
+    const auto clueChanged = [this, view, clueChanges](int x, int y, bool added) {
+        if (view->isEditOpen() && clueChanges->add(view->map, x, y, added))
+            return;
         view->beginEdit(TesslarHistory::EditTiles);
-        view->map->insertClue(x, y);
+        if (added)
+            view->map->insertClue(x, y);
+        else
+            view->map->deleteClue(x, y);
         view->endEdit();
         updateMapProperties(view->map);
-    });
-    connect(view, &QX2EditorWidget::clueDeleted, this, [this, view](int x, int y) {
+    };
+    connect(view, &QX2EditorWidget::clueAdded, this, [clueChanged](int x, int y) { clueChanged(x, y, true); });
+    connect(view, &QX2EditorWidget::clueDeleted, this, [clueChanged](int x, int y) { clueChanged(x, y, false); });
+    connect(view, &QX2EditorWidget::cellsSettled, this, [this, view, clueChanges] {
+        if (clueChanges->empty())
+            return;
+        // Folded into the open step, as each tile's change was.
         view->beginEdit(TesslarHistory::EditTiles);
-        view->map->deleteClue(x, y);
+        clueChanges->apply(view->map);
         view->endEdit();
         updateMapProperties(view->map);
     });

@@ -11,7 +11,6 @@ namespace {
 
 const char Marker[] = "[CLUE]";
 const char MarkerLine[] = "[CLUE]\n";
-constexpr size_t MarkerLineSize = sizeof MarkerLine - 1;
 
 // Items and creatures stand on a clue; only the bottom layer decides.
 bool IsClueTile(const Tile& cell)
@@ -75,12 +74,17 @@ Section FindSection(const std::string& note, size_t index)
 }
 
 // Moves p past the next header line, making the line when it is missing.
-void HeaderStep(std::string& note, size_t& p)
+// A made line closes the section of the clue tile before, which read the
+// map clue so far: it is given that text, so that the tile still shows it
+// (unless the text holds a marker, which no section can).
+void HeaderStep(std::string& note, size_t& p, bool tileBefore, const std::string& clue)
 {
     const size_t marker = note.find(Marker, p);
     if (marker == std::string::npos) {
-        note.insert(p, MarkerLine);
-        p += MarkerLineSize;
+        std::string made = tileBefore && clue.find(Marker) == std::string::npos ? clue : std::string();
+        made += MarkerLine;
+        note.insert(p, made);
+        p += made.size();
         return;
     }
     const size_t lf = note.find('\n', marker);
@@ -118,7 +122,7 @@ void Map::setClueForTile(int x, int y, const std::string& text)
     const size_t index = CluesBefore(mapData, x, y);
     size_t p = 0;
     for (size_t i = 0; i <= index; ++i)
-        HeaderStep(note, p);
+        HeaderStep(note, p, i > 0, clue);
 
     const size_t end = note.find(Marker, p);
     if (end != std::string::npos)

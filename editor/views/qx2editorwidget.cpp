@@ -208,6 +208,7 @@ void QX2EditorWidget::beginEdit(TesslarHistory::Type type)
 
 void QX2EditorWidget::endEdit()
 {
+    emit cellsSettled();
     const bool seen = stepSeen;
     if (pendingEdit && pendingEdit->leave(map)) {
         stepSeen = false;
@@ -226,6 +227,7 @@ void QX2EditorWidget::endEdit()
 
 void QX2EditorWidget::cancelEdit()
 {
+    emit cellsSettled();
     if (pendingEdit && pendingEdit->leave(nullptr)) {
         delete pendingEdit;
         pendingEdit = nullptr;

@@ -137,6 +137,9 @@ signals:
     void tilePicked(int x, int y);
     void clueAdded(int x, int y);
     void clueDeleted(int x, int y);
+    // The cells reported by clueAdded and clueDeleted so far are in place,
+    // and the step is still open: a listener may bring the notes in now.
+    void cellsSettled();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -158,6 +158,8 @@ void QX2EditorWidget::handleMove(QMouseEvent* event, const QPoint& cell)
         case DrawInspectHint:
             break;
         }
+        // Before the next move puts the last preview back.
+        emit cellsSettled();
     }
     describeCell(cell.x(), cell.y());
 }

@@ -285,6 +285,8 @@ void TestClipboard::pasteSectionsAsTheMapMakesThem()
     auto window = NewWindow();
     QX2EditorWidget* view = SampleClueMap(*window, notes);
     qx2::Map* map = view->map;
+    // What the tiles without a section show, and keep when headers are made.
+    map->clue = "Map clue";
     const qx2::ClipboardMap block =
         ClueBlock(4, 3, { QPoint(0, 0), QPoint(3, 0), QPoint(1, 1), QPoint(2, 2) }, { "p\n", "", "q" });
 

@@ -267,7 +267,8 @@ void TestDrawTools::hintEditor()
     ClickCell(view, 3, 1);
     QCOMPARE(shown, QStringLiteral("Map clue"));
     QCOMPARE(map->clueForTile(3, 1), std::string("Second tile\n"));
-    QCOMPARE(map->clueForTile(1, 1), std::string());
+    // The first tile's header is made on the way; it still shows the map clue.
+    QCOMPARE(map->clueForTile(1, 1), std::string("Map clue"));
     QCOMPARE(map->clue, std::string("Map clue"));
     QCOMPARE(UndoSteps(view), 1);
     QCOMPARE(LastStepType(view), int(TesslarHistory::EditTiles));

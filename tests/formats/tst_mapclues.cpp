@@ -195,10 +195,17 @@ void TestMapClues::edits_data()
     QTest::newRow("set after a marker without line end")
         << QByteArray("C") << QByteArray("[CLUE]") << 's' << 0 << 0 << QByteArray("Z")
         << QByteArray("[CLUE]\nZ\n[CLUE]\n") << true;
-    // The headers of earlier tiles are made on the way; those get empty bodies.
+    // The headers of earlier tiles are made on the way; those tiles read
+    // the map clue before, and their new bodies hold it.
     QTest::newRow("set without markers")
         << QByteArray("CC") << QByteArray("Hello") << 's' << 1 << 0 << QByteArray("Z")
-        << QByteArray("[CLUE]\n[CLUE]\nZ\n[CLUE]\nHello") << false;
+        << QByteArray("[CLUE]\nDefault[CLUE]\nZ\n[CLUE]\nHello") << true;
+    QTest::newRow("set the third tile without markers")
+        << QByteArray("C.C/C..") << QByteArray("Hello\n") << 's' << 0 << 1 << QByteArray("Z")
+        << QByteArray("[CLUE]\nDefault[CLUE]\nDefault[CLUE]\nZ\n[CLUE]\nHello\n") << true;
+    QTest::newRow("set past an open body")
+        << QByteArray("CC") << QByteArray("Intro\n[CLUE]\nA\n") << 's' << 1 << 0 << QByteArray("Z")
+        << QByteArray("Intro\n[CLUE]\nDefault[CLUE]\nZ\n[CLUE]\nA\n") << true;
     QTest::newRow("set on a cell without a clue")
         << QByteArray("C.") << QByteArray(ThreeSections) << 's' << 1 << 0 << QByteArray("Z")
         << QByteArray(ThreeSections) << true;
