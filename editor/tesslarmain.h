@@ -130,6 +130,10 @@ private slots:
 private:
     bool hasUnsavedChanges(int index) const;
     void markUnsaved(QWidget* page, bool unsaved);
+    // The tab's title without the unsaved mark.
+    QString documentTitle(int index) const;
+    // The document's file name; empty for an unsaved document or no document.
+    QString documentFileName(int index) const;
     void showCursorPosition(QX2ScriptEditor* editor);
 
     EditorTabWidget* m_editorTabs = nullptr;
@@ -157,6 +161,8 @@ private:
     // Makes current the map tab (or script tab) that shows the existing
     // file at path; false when there is none.
     bool showOpenTab(const QString& path, bool script);
+    // Another tab than `index` whose document is the file at path; -1 when none.
+    int tabShowingFile(const QString& path, int index) const;
     // Puts the path at the top of the recent-file list and rebuilds the menu.
     void rememberRecentFile(const QString& path);
     // The message of a data-layer error, or what another exception says.

@@ -258,6 +258,23 @@ void TesslarMain::onTabChanged(int index)
     resizeEvent(nullptr);
 }
 
+QString TesslarMain::documentTitle(int index) const
+{
+    QString title = m_editorTabs->tabText(index);
+    if (title.endsWith(UnsavedMark))
+        title.chop(UnsavedMark.size());
+    return title;
+}
+
+QString TesslarMain::documentFileName(int index) const
+{
+    if (QX2EditorWidget* view = getEditorAt(index))
+        return view->fileName;
+    if (QX2ScriptEditor* editor = getScriptEditorAt(index))
+        return editor->filename;
+    return QString();
+}
+
 void TesslarMain::markUnsaved(QWidget* page, bool unsaved)
 {
     const int index = m_editorTabs->indexOf(page);
