@@ -85,8 +85,11 @@ bool TesslarMain::showOpenTab(const QString& path, bool script)
 
 bool TesslarMain::loadMap(const QString& path, bool floating)
 {
-    if (showOpenTab(path, false))
+    if (showOpenTab(path, false)) {
+        if (!floating)
+            currentEditor()->setFocus();
         return true;
+    }
 
     qxl::FileStream stream;
     const QString title = tr("Error loading map");

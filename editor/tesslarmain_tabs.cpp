@@ -103,6 +103,10 @@ QX2EditorWidget* TesslarMain::addEditor(qx2::Map* map, const QString& fileName, 
     connect(this, &TesslarMain::rightTileChanged, view, &QX2EditorWidget::setRightTile);
 
     m_editorTabs->setCurrentWidget(scroll);
+    // The keyboard acts on the new map, not on a field of the dock. A
+    // preview from the game dock leaves the focus in the dock's list.
+    if (!floating)
+        view->setFocus();
     return view;
 }
 

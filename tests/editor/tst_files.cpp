@@ -45,6 +45,8 @@ private slots:
     void savingTheDockScriptReloadsIt();
     void newScriptSelectsTheName();
     void recentMenu();
+    void openedMapTakesTheFocus_data();
+    void openedMapTakesTheFocus();
 
 private:
     QString path(const QString& name) const { return dir->filePath(name); }
@@ -468,6 +470,52 @@ void TestFiles::saveAsOntoAnOpenFile()
     // The tab that shows the file saves it as before.
     QVERIFY(window->saveTab(0));
     QCOMPARE(Titles(tabs), QStringList({ shown, untitled }));
+}
+
+void TestFiles::openedMapTakesTheFocus_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("beforeShown"); // as from the command line, before the window is active
+
+    QTest::newRow("opened at start") << "open" << true;
+    QTest::newRow("opened") << "open" << false;
+    QTest::newRow("new map at start") << "new" << true;
+    QTest::newRow("new map") << "new" << false;
+    QTest::newRow("opened again from another tab") << "again" << false;
+}
+
+// The keyboard acts on the map, not on the title field of the dock.
+void TestFiles::openedMapTakesTheFocus()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, beforeShown);
+
+    WriteTitledMap(path("a.q2m"), "Title");
+    if (how == "again") {
+        window->loadFile(path("a.q2m"));
+        window->createNewScript();
+    }
+    const auto act = [&] {
+        if (how == "new")
+            window->createNewMap();
+        else
+            window->loadFile(path("a.q2m"));
+    };
+    window->show();
+    if (beforeShown)
+        act();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    if (!beforeShown)
+        act();
+    QVERIFY(window->currentEditor());
+    QCOMPARE(QApplication::focusWidget(), window->currentEditor());
+
+    // Ctrl+A is the window's, not the title field's select-all.
+    QAction* select = ActionByText(*window, "&Select");
+    QVERIFY(!select->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(select->isChecked());
+    QVERIFY(prompts->boxes.isEmpty());
 }
 
 void TestFiles::saveAsMovesTheDocument()
