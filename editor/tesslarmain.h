@@ -234,6 +234,16 @@ private:
     // is being filled or no map tab is current.
     QX2EditorWidget* propsTarget() const;
     bool m_fillingMapProps = false;
+    // The clue and the notes as the last fill took them from the map, and
+    // as their editors then read: an editor cannot hold every character (a
+    // carriage return, a no-break space), so its text read as it was
+    // filled stands for the value it was filled from.
+    struct FilledText {
+        std::string value;
+        QString shown;
+    };
+    FilledText m_filledClue;
+    FilledText m_filledNote;
     // A fill asked for inside an open step or while the dock is not shown,
     // done when the step closes or the dock is shown.
     bool m_propsRefreshPending = false;
