@@ -221,8 +221,10 @@ bool TesslarMain::saveTabAs(int index)
     QSettings settings;
     QString start = documentFileName(index);
     // A document without a file yet is offered the name its tab shows.
-    if (start.isEmpty())
-        start = QDir(settings.value(DialogDirKey).toString()).filePath(documentTitle(index));
+    if (start.isEmpty()) {
+        const QString folder = settings.value(DialogDirKey).toString();
+        start = folder.isEmpty() ? documentTitle(index) : QDir(folder).filePath(documentTitle(index));
+    }
     // A name typed without its suffix gets it: opening goes by the suffix.
     const QString path = view ? Prompts::Current().saveFileName(this, tr("Save Map..."), start,
                                                                 tr("QX2 Maps (*.q2m)"), QStringLiteral("q2m"))

@@ -20,7 +20,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 user=65534
-work=$(mktemp -d)
+work=$(mktemp -d /tmp/qx-unprivileged.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 mkdir "$work/bin" "$work/share" "$work/home"

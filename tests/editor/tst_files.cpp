@@ -573,6 +573,7 @@ void TestFiles::untitledSaveAsksForName()
     prompts->fileNames << path("s.q2g");
     QVERIFY(window->saveTab(1));
     QCOMPARE(prompts->dialogCaptions.last(), QString("Save Game Script..."));
+    QCOMPARE(prompts->folders.last(), path("Untitled Script"));
     QCOMPARE(tabs->tabText(1), QString("s.q2g"));
     QVERIFY(FileBytes(path("s.q2g")).startsWith("game \"My QX2 Game\"\n0 flags =\n"));
 }
@@ -602,6 +603,8 @@ void TestFiles::typedNameGetsSuffix()
         window->createNewMap();
     prompts->fileNames << path(typed);
     QVERIFY(window->saveTab(0));
+    // Without a folder of a last save the name alone is proposed.
+    QCOMPARE(prompts->folders, QStringList { script ? "Untitled Script" : "Untitled Map" });
     QVERIFY(QFileInfo::exists(path(saved)));
     QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), saved);
 
