@@ -1,33 +1,50 @@
 #!/usr/bin/env bash
-# Set-up, build and test in one place, for a fresh Debian 12 machine.
-#   ./dev.sh test      install what is missing, build, run every test (also under the sanitizers)
-#   ./dev.sh hexmender install what is missing, build, start Hexmender
-#   ./dev.sh tesslar   install what is missing, build, start Tesslar
+# Set-up, build and test in one place, for a fresh Debian 12 or 13 machine.
+#   ./dev.sh test             install what is missing, build, run every test (also under the sanitizers)
+#   ./dev.sh hexmender [FILE] install what is missing, build, start Hexmender
+#   ./dev.sh tesslar [FILE]   install what is missing, build, start Tesslar
+# FILE is taken as typed, from the folder the command was run in.
 set -euo pipefail
-cd "$(dirname "$0")"
-top=$PWD
+top=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc)
 
-packages=(
+# What building and running the programs needs.
+program_packages=(
     build-essential cmake ninja-build pkg-config
-    qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
+    qtbase5-dev qtbase5-dev-tools libqt5svg5
     libkf5syntaxhighlighting-dev libkf5syntaxhighlighting-tools
-    libbenchmark-dev zlib1g-dev
-    clang libclang-rt-14-dev
-    xvfb xauth imagemagick fonts-wine icoutils chromium python3
+    zlib1g-dev python3
+)
+# What the tests, benchmarks, sanitizer and fuzz builds need on top; the
+# clang runtime is added once clang is there, by its version.
+test_packages=(
+    libbenchmark-dev clang
+    xvfb xauth imagemagick fonts-wine icoutils chromium
 )
 
+updated=no
 install_missing() {
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo=sudo
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -q
+    if [ "$updated" = no ]; then
+        $sudo apt-get update -q
+        updated=yes
+    fi
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# The sanitizer and fuzzer runtimes of the installed clang (libclang-rt-14-dev
+# on Debian 12, libclang-rt-19-dev on Debian 13).
+clang_runtime() {
+    local major
+    major=$(clang -dumpversion | cut -d. -f1)
+    echo "libclang-rt-$major-dev"
 }
 
 build() {
@@ -43,8 +60,9 @@ run_tests() {
 
 case "${1:-}" in
 test)
-    install_missing
-    build "$top/build"
+    install_missing "${program_packages[@]}" "${test_packages[@]}"
+    install_missing "$(clang_runtime)"
+    build "$top/build" -DQX_BUILD_BENCH=ON
     run_tests "$top/build"
     build "$top/build-sanitize" -DQX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$top/tests/lsan.supp" \
@@ -55,8 +73,10 @@ test)
     fi
     ;;
 hexmender | tesslar)
-    install_missing
-    build "$top/build"
+    install_missing "${program_packages[@]}"
+    # Only the program (Tesslar brings its default tileset): no tests, no benchmarks.
+    cmake -S "$top" -B "$top/build" -G Ninja -DQX_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$top/build" -j "$jobs" --target "$1"
     exec "$top/build/bin/$1" "${@:2}"
     ;;
 *)

@@ -131,6 +131,10 @@ private slots:
 private:
     bool hasUnsavedChanges(int index) const;
     void markUnsaved(QWidget* page, bool unsaved);
+    // The tab's title without the unsaved mark.
+    QString documentTitle(int index) const;
+    // The document's file name; empty for an unsaved document or no document.
+    QString documentFileName(int index) const;
     void showCursorPosition(QX2ScriptEditor* editor);
     // Says why text typed or pasted into `where` was not taken.
     void refuseText(QWidget* where, const QString& message);
@@ -160,6 +164,8 @@ private:
     // Makes current the map tab (or script tab) that shows the existing
     // file at path; false when there is none.
     bool showOpenTab(const QString& path, bool script);
+    // Another tab than `index` whose document is the file at path; -1 when none.
+    int tabShowingFile(const QString& path, int index) const;
     // Puts the path at the top of the recent-file list and rebuilds the menu.
     void rememberRecentFile(const QString& path);
     // The message of a data-layer error, or what another exception says.
@@ -231,6 +237,16 @@ private:
     // is being filled or no map tab is current.
     QX2EditorWidget* propsTarget() const;
     bool m_fillingMapProps = false;
+    // The clue and the notes as the last fill took them from the map, and
+    // as their editors then read: an editor cannot hold every character (a
+    // carriage return, a no-break space), so its text read as it was
+    // filled stands for the value it was filled from.
+    struct FilledText {
+        std::string value;
+        QString shown;
+    };
+    FilledText m_filledClue;
+    FilledText m_filledNote;
     // A fill asked for inside an open step or while the dock is not shown,
     // done when the step closes or the dock is shown.
     bool m_propsRefreshPending = false;

@@ -14,6 +14,7 @@
 #include "wholefile.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,12 @@ const QString DialogDirKey = QStringLiteral("DialogDir");
 QString LiteralActionText(QString text)
 {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// A failed write's box, with the reason below it when one is known.
+QString WithReason(const QString& text, const WholeFileWrite& written)
+{
+    return written.reason.isEmpty() ? text : text + QStringLiteral("\n\n") + written.reason;
 }
 
 bool SameFile(const QString& a, const QString& b)
@@ -79,8 +86,11 @@ bool TesslarMain::showOpenTab(const QString& path, bool script)
 
 bool TesslarMain::loadMap(const QString& path, bool floating)
 {
-    if (showOpenTab(path, false))
+    if (showOpenTab(path, false)) {
+        if (!floating)
+            currentEditor()->setFocus();
         return true;
+    }
 
     qxl::FileStream stream;
     const QString title = tr("Error loading map");
@@ -210,9 +220,12 @@ bool TesslarMain::saveTabAs(int index)
         return false;
 
     SettingsFile settings;
-    QString start = view ? view->fileName : editor->filename;
-    if (start.isEmpty())
-        start = settings.value(DialogDirKey).toString();
+    QString start = documentFileName(index);
+    // A document without a file yet is offered the name its tab shows.
+    if (start.isEmpty()) {
+        const QString folder = settings.value(DialogDirKey).toString();
+        start = folder.isEmpty() ? documentTitle(index) : QDir(folder).filePath(documentTitle(index));
+    }
     // A name typed without its suffix gets it: opening goes by the suffix.
     const QString path = view ? Prompts::Current().saveFileName(this, tr("Save Map..."), start,
                                                                 tr("QX2 Maps (*.q2m)"), QStringLiteral("q2m"))
@@ -221,6 +234,14 @@ bool TesslarMain::saveTabAs(int index)
                                                                 QStringLiteral("q2g"));
     if (path.isEmpty())
         return false;
+    // Two tabs on one file would each overwrite the other's work when saved.
+    if (const int other = tabShowingFile(path, index); other >= 0) {
+        Prompts::Current().critical(this, tr("Error"),
+                                    tr("%1 is open in the tab \"%2\". Close that tab first, or save under "
+                                       "another name.")
+                                        .arg(path, documentTitle(other)));
+        return false;
+    }
     if (view ? !saveMap(view->map, path) : !saveScript(editor->toPlainText(), path))
         return false;
 
@@ -242,6 +263,16 @@ bool TesslarMain::saveTabAs(int index)
     return true;
 }
 
+int TesslarMain::tabShowingFile(const QString& path, int index) const
+{
+    for (int i = 0; i < m_editorTabs->count(); ++i) {
+        const QString fileName = documentFileName(i);
+        if (i != index && !fileName.isEmpty() && SameFile(fileName, path))
+            return i;
+    }
+    return -1;
+}
+
 bool TesslarMain::saveMap(qx2::Map* map, const QString& path)
 {
     // Written whole into memory first: a map that cannot be stored leaves
@@ -259,11 +290,12 @@ bool TesslarMain::saveMap(qx2::Map* map, const QString& path)
     case WholeFileWrite::Written:
         return true;
     case WholeFileWrite::NotOpened:
-        Prompts::Current().critical(this, tr("Error"), tr("Could not open %1 for writing.").arg(path));
+        Prompts::Current().critical(this, tr("Error"),
+                                    WithReason(tr("Could not open %1 for writing.").arg(path), written));
         return false;
     case WholeFileWrite::NotWritten:
-        Prompts::Current().critical(this, tr("Error"),
-                                    tr("Failed to write map to %1: %2").arg(path, written.error));
+        Prompts::Current().critical(
+            this, tr("Error"), WithReason(tr("Failed to write map to %1: %2").arg(path, written.error), written));
         return false;
     }
     return false;
@@ -272,14 +304,17 @@ bool TesslarMain::saveMap(qx2::Map* map, const QString& path)
 bool TesslarMain::saveScript(const QString& text, const QString& path)
 {
     const std::string bytes = toLatin1String(text);
-    switch (WriteWholeFile(path, QByteArray(bytes.data(), int(bytes.size()))).result) {
+    const WholeFileWrite written = WriteWholeFile(path, QByteArray(bytes.data(), int(bytes.size())));
+    switch (written.result) {
     case WholeFileWrite::Written:
         break;
     case WholeFileWrite::NotOpened:
-        Prompts::Current().critical(this, tr("Error"), tr("Could not open %1 for writing.").arg(path));
+        Prompts::Current().critical(this, tr("Error"),
+                                    WithReason(tr("Could not open %1 for writing.").arg(path), written));
         return false;
     case WholeFileWrite::NotWritten:
-        Prompts::Current().critical(this, tr("Error"), tr("Failed to write script to %1.").arg(path));
+        Prompts::Current().critical(this, tr("Error"),
+                                    WithReason(tr("Failed to write script to %1.").arg(path), written));
         return false;
     }
     if (!m_currentGameScript.isEmpty() && SameFile(m_currentGameScript, path))

@@ -65,6 +65,14 @@ void ShowText(QX2ScriptEditor* editor, const std::string& text)
         editor->setPlainText(shown);
 }
 
+// What an editor's text stores: the filled value while the text reads as
+// the fill left it, so that undoing what was typed changes nothing.
+std::string EditedText(const QX2ScriptEditor* editor, const std::string& filled, const QString& shown)
+{
+    const QString text = editor->toPlainText();
+    return text == shown ? filled : toLatin1String(text);
+}
+
 }
 
 QString formatQuibs(const std::pair<int, int>& quibs)
@@ -136,6 +144,8 @@ void TesslarMain::updateMapProperties(qx2::Map* map)
     m_readOnlyCheck->setChecked(map->readOnly);
     ShowText(m_clueEditor, map->clue);
     ShowText(m_notesEditor, map->note);
+    m_filledClue = { map->clue, m_clueEditor->toPlainText() };
+    m_filledNote = { map->note, m_notesEditor->toPlainText() };
 }
 
 void TesslarMain::onMapPropsShown(bool visible)
@@ -215,13 +225,15 @@ void TesslarMain::onReadOnlyChanged()
 void TesslarMain::onClueChanged()
 {
     if (QX2EditorWidget* view = propsTarget())
-        StoreIfChanged(view, TesslarHistory::EditClue, view->map->clue, toLatin1String(m_clueEditor->toPlainText()));
+        StoreIfChanged(view, TesslarHistory::EditClue, view->map->clue,
+                       EditedText(m_clueEditor, m_filledClue.value, m_filledClue.shown));
 }
 
 void TesslarMain::onNoteChanged()
 {
     if (QX2EditorWidget* view = propsTarget())
-        StoreIfChanged(view, TesslarHistory::EditNote, view->map->note, toLatin1String(m_notesEditor->toPlainText()));
+        StoreIfChanged(view, TesslarHistory::EditNote, view->map->note,
+                       EditedText(m_notesEditor, m_filledNote.value, m_filledNote.shown));
 }
 
 void TesslarMain::onResizeMap()

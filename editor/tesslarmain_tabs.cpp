@@ -120,6 +120,10 @@ QX2EditorWidget* TesslarMain::addEditor(qx2::Map* map, const QString& fileName, 
     connect(this, &TesslarMain::rightTileChanged, view, &QX2EditorWidget::setRightTile);
 
     m_editorTabs->setCurrentWidget(scroll);
+    // The keyboard acts on the new map, not on a field of the dock. A
+    // preview from the game dock leaves the focus in the dock's list.
+    if (!floating)
+        view->setFocus();
     return view;
 }
 
@@ -280,6 +284,23 @@ void TesslarMain::onTabChanged(int index)
     updateMapProperties(view->map);
     m_mapPropsPanel->setEnabled(true);
     resizeEvent(nullptr);
+}
+
+QString TesslarMain::documentTitle(int index) const
+{
+    QString title = m_editorTabs->tabText(index);
+    if (title.endsWith(UnsavedMark))
+        title.chop(UnsavedMark.size());
+    return title;
+}
+
+QString TesslarMain::documentFileName(int index) const
+{
+    if (QX2EditorWidget* view = getEditorAt(index))
+        return view->fileName;
+    if (QX2ScriptEditor* editor = getScriptEditorAt(index))
+        return editor->filename;
+    return QString();
 }
 
 void TesslarMain::markUnsaved(QWidget* page, bool unsaved)

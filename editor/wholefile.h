@@ -9,7 +9,8 @@ struct WholeFileWrite {
     enum Result { Written, NotOpened, NotWritten };
 
     Result result = Written;
-    QString error; // the system's reason, when not written
+    QString error;  // the system's reason, when not written
+    QString reason; // why, in the user's words and with what to do; empty when not known
 
     explicit operator bool() const { return result == Written; }
 };

@@ -3,6 +3,7 @@
 #include "tilestack.h"
 
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QUndoStack>
@@ -30,6 +31,10 @@ private slots:
     void refusedSave_data();
     void refusedSave();
     void failedScriptSave();
+    void readOnlySave_data();
+    void readOnlySave();
+    void saveAsOntoAnOpenFile_data();
+    void saveAsOntoAnOpenFile();
     void saveAsMovesTheDocument();
     void untitledSaveAsksForName();
     void typedNameGetsSuffix_data();
@@ -41,6 +46,8 @@ private slots:
     void newScriptSelectsTheName();
     void recentMenu();
     void settingsSurviveAFullDisk();
+    void openedMapTakesTheFocus_data();
+    void openedMapTakesTheFocus();
 
 private:
     QString path(const QString& name) const { return dir->filePath(name); }
@@ -260,27 +267,29 @@ void TestFiles::refusedSave_data()
     QTest::addColumn<QString>("target"); // empty: the map's own file, saved with Save
     QTest::addColumn<bool>("diskFull");
     QTest::addColumn<QString>("box"); // %1 is the path written
+    QTest::addColumn<QString>("reason"); // the box's last paragraph, if any; %1 as above, %2 the folder
 
     QTest::newRow("too large to pack") << MapBuilder([](qx2::Map& m) {
         m.mapData.resize(255, 255);
         for (int i = 0; i < 255 * 255; ++i)
             m.mapData.tiles[i] = Typed(Tile::Walker, Tile::South);
     }) << QString() << false
-                                       << "Error: Failed to write map to %1: Map data too large to save";
+                                       << "Error: Failed to write map to %1: Map data too large to save" << QString();
     QTest::newRow("stack too deep") << MapBuilder([](qx2::Map& m) {
         Layers deep;
         for (int i = 0; i < Tile::MaxStackDepth; ++i)
             deep.push_back({ Tile::Ship });
         m.mapData.tileAt(0, 0) = Stack(deep);
-    }) << QString() << false << "Error: Failed to write map to %1: Tile stack is deeper than";
+    }) << QString() << false << "Error: Failed to write map to %1: Tile stack is deeper than" << QString();
     // A file in place of the folder: nothing can be created there.
     QTest::newRow("folder that cannot be written")
         << MapBuilder([](qx2::Map& m) { m.title = "changed"; }) << "m.q2m/new.q2m" << false
-        << "Error: Could not open %1 for writing.";
+        << "Error: Could not open %1 for writing." << "%2/m.q2m is a file, not a folder.";
     QTest::newRow("a folder in the way") << MapBuilder([](qx2::Map& m) { m.title = "changed"; }) << "folder.q2m"
-                                         << false << "Error: Could not open %1 for writing.";
+                                         << false << "Error: Could not open %1 for writing." << "%1 is a folder.";
     QTest::newRow("disk full") << MapBuilder([](qx2::Map& m) { m.title = "changed"; }) << QString() << true
-                               << "Error: Failed to write map to %1: ";
+                               << "Error: Failed to write map to %1: "
+                               << "The disk is full. The file was left as it was.";
 }
 
 void TestFiles::refusedSave()
@@ -289,6 +298,7 @@ void TestFiles::refusedSave()
     QFETCH(QString, target);
     QFETCH(bool, diskFull);
     QFETCH(QString, box);
+    QFETCH(QString, reason);
 
     qx2::Map map;
     map.title = "before";
@@ -319,6 +329,9 @@ void TestFiles::refusedSave()
     QCOMPARE(prompts->shown("critical").size(), 1);
     const QString shown = prompts->shown("critical")[0];
     QVERIFY2(shown.startsWith(box.arg(written)), qPrintable(shown));
+    if (!reason.isEmpty())
+        QVERIFY2(shown.endsWith("\n\n" + reason.replace("%1", written).replace("%2", dir->path())),
+                 qPrintable(shown));
     QCOMPARE(FileBytes(file), bytes);
     QVERIFY(QFileInfo(path("folder.q2m/inside")).isDir());
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -345,12 +358,165 @@ void TestFiles::failedScriptSave()
         QVERIFY(!window->saveTab(0));
     }
     QCOMPARE(prompts->shown("critical"),
-             QStringList({ "Error: Could not open " + path("s.q2g/new.q2g") + " for writing.",
-                           "Error: Failed to write script to " + file + "." }));
+             QStringList({ "Error: Could not open " + path("s.q2g/new.q2g") + " for writing.\n\n" + file
+                               + " is a file, not a folder.",
+                           "Error: Failed to write script to " + file
+                               + ".\n\nThe disk is full. The file was left as it was." }));
     QCOMPARE(FileBytes(file), QByteArray("game \"G\"\n"));
     QVERIFY(editor->isModified());
     QCOMPARE(editor->filename, file);
     QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), QString("s.q2g *"));
+}
+
+// Without the right to write there, nothing is written, the document stays
+// unsaved and the box says why. Run unprivileged as well when the suite
+// runs as root.
+void TestFiles::readOnlySave_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("readOnlyFolder"); // else the file is read-only
+    QTest::addColumn<QString>("reason");      // %1 is the folder
+
+    const QString folder =
+        "The folder %1 is read-only, and a file is saved there by writing a new file beside the old one. "
+        "Save it in another folder.";
+    QTest::newRow("map in a read-only folder") << "m.q2m" << true << folder;
+    QTest::newRow("script in a read-only folder") << "s.q2g" << true << folder;
+    QTest::newRow("read-only map") << "m.q2m" << false << "The file is read-only.";
+    QTest::newRow("read-only script") << "s.q2g" << false << "The file is read-only.";
+}
+
+void TestFiles::readOnlySave()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, readOnlyFolder);
+    QFETCH(QString, reason);
+
+    const QString file = path(name);
+    const bool script = name.endsWith(".q2g");
+    if (script)
+        WriteBytes(file, "game \"G\"\n");
+    else
+        WriteTitledMap(file, "before");
+    const QByteArray bytes = FileBytes(file);
+    if (script) {
+        window->editScript(file);
+        window->currentScriptEditor()->insertPlainText("x");
+    } else {
+        window->loadFile(file);
+        ChangeMap(window->currentEditor(), [](qx2::Map& m) { m.title = "changed"; });
+    }
+
+    const QString locked = readOnlyFolder ? dir->path() : file;
+    const QFile::Permissions permissions = QFile::permissions(locked);
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(locked, permissions); });
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    if (QFileInfo(locked).isWritable())
+        QSKIP("running with rights that ignore file permissions");
+
+    QVERIFY(!window->saveTab(0));
+    QCOMPARE(prompts->shown("critical"),
+             QStringList { "Error: Could not open " + file + " for writing.\n\n" + reason.arg(dir->path()) });
+    QCOMPARE(FileBytes(file), bytes);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { name });
+    QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), name + " *");
+    QVERIFY(window->currentEditor() ? !window->currentEditor()->undoStack->isClean()
+                                    : window->currentScriptEditor()->isModified());
+}
+
+// Two tabs never show one file: each would overwrite the other's work.
+void TestFiles::saveAsOntoAnOpenFile_data()
+{
+    QTest::addColumn<QString>("shown");  // the file the other tab shows
+    QTest::addColumn<QString>("target"); // the name chosen in the dialog
+
+    QTest::newRow("map") << "a.q2m" << "a.q2m";
+    QTest::newRow("map through another path") << "a.q2m" << "sub/../a.q2m";
+    QTest::newRow("script") << "g.q2g" << "g.q2g";
+}
+
+void TestFiles::saveAsOntoAnOpenFile()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, target);
+
+    QVERIFY(QDir(dir->path()).mkdir("sub"));
+    const bool script = shown.endsWith(".q2g");
+    if (script) {
+        WriteBytes(path(shown), "game \"G\"\n");
+        window->editScript(path(shown));
+        window->currentScriptEditor()->insertPlainText("unsaved ");
+        window->createNewScript();
+    } else {
+        WriteTitledMap(path(shown), "A");
+        window->loadFile(path(shown));
+        ChangeMap(window->currentEditor(), [](qx2::Map& m) { m.title = "unsaved"; });
+        window->createNewMap();
+    }
+    const QByteArray bytes = FileBytes(path(shown));
+    EditorTabWidget* tabs = MainWindowProbe::tabs(*window);
+    const QString untitled = script ? "Untitled Script" : "Untitled Map";
+
+    prompts->fileNames << path(target);
+    QVERIFY(!window->saveTabAs(1));
+    QCOMPARE(prompts->shown("critical"),
+             QStringList { "Error: " + path(target) + " is open in the tab \"" + shown
+                           + "\". Close that tab first, or save under another name." });
+    QCOMPARE(FileBytes(path(shown)), bytes);
+    QCOMPARE(Titles(tabs), QStringList({ shown + " *", untitled }));
+    QVERIFY(window->getEditorAt(1) ? window->getEditorAt(1)->fileName.isEmpty()
+                                   : window->getScriptEditorAt(1)->filename.isEmpty());
+    QVERIFY(!QSettings().contains("DialogDir"));
+
+    // The tab that shows the file saves it as before.
+    QVERIFY(window->saveTab(0));
+    QCOMPARE(Titles(tabs), QStringList({ shown, untitled }));
+}
+
+void TestFiles::openedMapTakesTheFocus_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("beforeShown"); // as from the command line, before the window is active
+
+    QTest::newRow("opened at start") << "open" << true;
+    QTest::newRow("opened") << "open" << false;
+    QTest::newRow("new map at start") << "new" << true;
+    QTest::newRow("new map") << "new" << false;
+    QTest::newRow("opened again from another tab") << "again" << false;
+}
+
+// The keyboard acts on the map, not on the title field of the dock.
+void TestFiles::openedMapTakesTheFocus()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, beforeShown);
+
+    WriteTitledMap(path("a.q2m"), "Title");
+    if (how == "again") {
+        window->loadFile(path("a.q2m"));
+        window->createNewScript();
+    }
+    const auto act = [&] {
+        if (how == "new")
+            window->createNewMap();
+        else
+            window->loadFile(path("a.q2m"));
+    };
+    window->show();
+    if (beforeShown)
+        act();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    if (!beforeShown)
+        act();
+    QVERIFY(window->currentEditor());
+    QCOMPARE(QApplication::focusWidget(), window->currentEditor());
+
+    // Ctrl+A is the window's, not the title field's select-all.
+    QAction* select = ActionByText(*window, "&Select");
+    QVERIFY(!select->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(select->isChecked());
+    QVERIFY(prompts->boxes.isEmpty());
 }
 
 void TestFiles::saveAsMovesTheDocument()
@@ -399,7 +565,7 @@ void TestFiles::untitledSaveAsksForName()
     QSettings().setValue("DialogDir", dir->path());
     QVERIFY(!window->saveTab(0));
     QCOMPARE(prompts->dialogCaptions, QStringList { "Save Map..." });
-    QCOMPARE(prompts->folders, QStringList { dir->path() });
+    QCOMPARE(prompts->folders, QStringList { path("Untitled Map") });
     QCOMPARE(tabs->tabText(0), QString("Untitled Map *"));
     QVERIFY(view->fileName.isEmpty());
     QVERIFY(recentEntries().isEmpty());
@@ -408,6 +574,7 @@ void TestFiles::untitledSaveAsksForName()
     prompts->fileNames << path("s.q2g");
     QVERIFY(window->saveTab(1));
     QCOMPARE(prompts->dialogCaptions.last(), QString("Save Game Script..."));
+    QCOMPARE(prompts->folders.last(), path("Untitled Script"));
     QCOMPARE(tabs->tabText(1), QString("s.q2g"));
     QVERIFY(FileBytes(path("s.q2g")).startsWith("game \"My QX2 Game\"\n0 flags =\n"));
 }
@@ -437,6 +604,8 @@ void TestFiles::typedNameGetsSuffix()
         window->createNewMap();
     prompts->fileNames << path(typed);
     QVERIFY(window->saveTab(0));
+    // Without a folder of a last save the name alone is proposed.
+    QCOMPARE(prompts->folders, QStringList { script ? "Untitled Script" : "Untitled Map" });
     QVERIFY(QFileInfo::exists(path(saved)));
     QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), saved);
 

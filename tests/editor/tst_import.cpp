@@ -132,7 +132,8 @@ void TestImport::firstSaveAsksForName()
     // Cancelled: still unsaved and without a file.
     QVERIFY(!window->saveTab(0));
     QCOMPARE(prompts->dialogCaptions.last(), QString("Save Map..."));
-    QCOMPARE(prompts->folders.last(), dir->filePath("maps"));
+    // The dialog proposes the name on the tab, in the folder of the last save.
+    QCOMPARE(prompts->folders.last(), dir->filePath("maps/set-002.q2m"));
     QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), QString("set-002.q2m *"));
     QVERIFY(view->fileName.isEmpty());
     QVERIFY(!view->undoStack->isClean());

@@ -1,6 +1,8 @@
 #include "mainwindowfixture.h"
 
 #include <QClipboard>
+#include <QDockWidget>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QUndoStack>
@@ -26,6 +28,8 @@ private slots:
     void fitZoomFollowsWindow();
     void scriptCursorPosition();
     void clueTilesEditTheNotesInTheSameStep();
+    void undoTypedInTheDockChangesNothing_data();
+    void undoTypedInTheDockChangesNothing();
 };
 
 namespace {
@@ -401,6 +405,50 @@ void TestTabs::clueTilesEditTheNotesInTheSameStep()
     view->endEdit();
     QCOMPARE(map->note, notes);
     QCOMPARE(view->undoStack->count(), 3);
+}
+
+// Typing into a field of the dock and undoing it there leaves the map as it
+// was, also where the field cannot show every character of the map's text.
+void TestTabs::undoTypedInTheDockChangesNothing_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("clue");
+    QTest::addColumn<QByteArray>("note");
+
+    QTest::newRow("title") << "&Title:" << QByteArray("Look") << QByteArray();
+    QTest::newRow("clue with carriage returns") << "C&lue:" << QByteArray("Look\r\nbehind\r") << QByteArray();
+    QTest::newRow("notes with a no-break space") << "&Notes:" << QByteArray() << QByteArray("a\xa0" "b\r\n");
+}
+
+void TestTabs::undoTypedInTheDockChangesNothing()
+{
+    QFETCH(QString, label);
+    QFETCH(QByteArray, clue);
+    QFETCH(QByteArray, note);
+
+    auto window = NewWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->findChild<QDockWidget*>("MapPropsDock")->raise();
+    qx2::MapRef map = qx2::MapRef::Adopt(new qx2::Map);
+    map->mapData.resize(8, 8);
+    map->title = "T";
+    map->clue = clue.toStdString();
+    map->note = note.toStdString();
+    QX2EditorWidget* view = window->addEditor(map.get(), QString(), false);
+
+    QWidget* field = LabelBeside(*window, label)->buddy();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(field, "xy");
+    QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), QString("Untitled Map *"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+
+    QCOMPARE(map->title, std::string("T"));
+    QCOMPARE(QByteArray::fromStdString(map->clue), clue);
+    QCOMPARE(QByteArray::fromStdString(map->note), note);
+    QVERIFY(view->undoStack->isClean());
+    QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), QString("Untitled Map"));
 }
 
 TESSLAR_TEST_MAIN(TestTabs)
