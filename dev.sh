@@ -71,6 +71,7 @@ test)
     if [ -x "$top/tools/fuzz.sh" ]; then
         "$top/tools/fuzz.sh" "$top/build-fuzz"
     fi
+    "$top/tests/relativeopen.sh"
     ;;
 hexmender | tesslar)
     install_missing "${program_packages[@]}"
