@@ -863,7 +863,17 @@ void TesslarMain::connectWindow()
 void TesslarMain::restoreWindowSettings()
 {
     SettingsFile settings;
-    resize(settings.value(QStringLiteral("WindowSize"), QSize(1024, 768)).toSize());
+    // Kept within the screen (the default size always fits): a stored size
+    // that is huge, negative or not a size at all would leave the window
+    // without a backing store.
+    const QSize preferred(1024, 768);
+    QSize size = settings.value(QStringLiteral("WindowSize"), preferred).toSize();
+    if (!size.isValid() || size.isEmpty())
+        size = preferred;
+    const QRect screen = QApplication::desktop()->availableGeometry(this);
+    if (!screen.isEmpty())
+        size = size.boundedTo(screen.size().expandedTo(preferred));
+    resize(size);
     if (settings.value(QStringLiteral("WindowMaximized"), false).toBool())
         showMaximized();
     if (settings.contains(QStringLiteral("WindowState")))

@@ -3,6 +3,7 @@
 #include "bufferstream.h"
 #include "editortabwidget.h"
 #include "errors.h"
+#include "fileerrors.h"
 #include "filestream.h"
 #include "latin1.h"
 #include "map.h"
@@ -36,6 +37,25 @@ QString LiteralActionText(QString text)
 QString WithReason(const QString& text, const WholeFileWrite& written)
 {
     return written.reason.isEmpty() ? text : text + QStringLiteral("\n\n") + written.reason;
+}
+
+// Why the texts of a map cannot be shown, or null when they can.
+QString OverlongText(const qx2::Map& map, const QString& path)
+{
+    const std::pair<const std::string*, const char*> fields[] = {
+        { &map.title, QT_TRANSLATE_NOOP("TesslarMain", "title") },
+        { &map.author, QT_TRANSLATE_NOOP("TesslarMain", "author") },
+        { &map.lock, QT_TRANSLATE_NOOP("TesslarMain", "lock") },
+        { &map.editorVersion, QT_TRANSLATE_NOOP("TesslarMain", "version") },
+        { &map.clue, QT_TRANSLATE_NOOP("TesslarMain", "clue") },
+        { &map.note, QT_TRANSLATE_NOOP("TesslarMain", "note") },
+    };
+    for (const auto& field : fields) {
+        const qsizetype longest = qxl::LongestLine(*field.first);
+        if (longest > qxl::MaxShownLine)
+            return qxl::LineTooLongText(path, TesslarMain::tr(field.second), longest);
+    }
+    return QString();
 }
 
 bool SameFile(const QString& a, const QString& b)
@@ -92,21 +112,28 @@ bool TesslarMain::loadMap(const QString& path, bool floating)
         return true;
     }
 
-    qxl::FileStream stream;
     const QString title = tr("Error loading map");
-    try {
-        if (!stream.open(path, qxl::FileStream::Read)) {
-            Prompts::Current().critical(this, title, tr("Could not open %1 for reading.").arg(path));
-            return false;
-        }
-        qx2::MapRef map = qx2::MapRef::Adopt(new qx2::Map);
-        map->read(&stream);
-        stream.close();
-        addEditor(map.get(), path, floating);
-    } catch (const std::exception& e) {
-        Prompts::Current().critical(this, title, errorText(e));
+    qxl::FileStream stream;
+    if (!stream.open(path, qxl::FileStream::Read)) {
+        const QString why = qxl::NotAFileText(path, qxl::FileRole::Map);
+        Prompts::Current().critical(this, title,
+                                    why.isNull() ? tr("Could not open %1 for reading.").arg(path) : why);
         return false;
     }
+    qx2::MapRef map = qx2::MapRef::Adopt(new qx2::Map);
+    try {
+        map->read(&stream);
+        stream.close();
+    } catch (const std::exception& e) {
+        Prompts::Current().critical(this, title, qxl::ReadFailureText(path, e));
+        return false;
+    }
+    const QString overlong = OverlongText(*map, path);
+    if (!overlong.isNull()) {
+        Prompts::Current().critical(this, title, overlong);
+        return false;
+    }
+    addEditor(map.get(), path, floating);
     return true;
 }
 
@@ -115,9 +142,14 @@ void TesslarMain::editScript(const QString& path)
     if (showOpenTab(path, true))
         return;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Prompts::Current().critical(this, tr("Error opening file"), tr("Could not open %1 for reading").arg(path));
+    const QString title = tr("Error opening file");
+    // Opened through the stream, which never waits on a FIFO or a device.
+    qxl::FileHandle handle = qxl::FileStream::Fopen(path, qxl::FileStream::Read);
+    QFile file;
+    if (!handle || !file.open(handle.get(), QIODevice::ReadOnly | QIODevice::Text)) {
+        const QString why = qxl::NotAFileText(path, qxl::FileRole::GameScript);
+        Prompts::Current().critical(this, title,
+                                    why.isNull() ? tr("Could not open %1 for reading").arg(path) : why);
         return;
     }
     int nul = -1;
@@ -127,11 +159,16 @@ void TesslarMain::editScript(const QString& path)
         nul = bytes.indexOf('\0');
         if (nul >= 0)
             bytes.truncate(nul);
+        const qsizetype longest = qxl::LongestLine(bytes.constData(), size_t(bytes.size()));
+        if (longest > qxl::MaxShownLine) {
+            Prompts::Current().critical(this, title, qxl::LineTooLongText(path, tr("text"), longest));
+            return;
+        }
         QX2ScriptEditor* editor = addScriptEditor(path);
         editor->setPlainText(fromLatin1String(bytes.toStdString()));
         editor->setFocus();
     } catch (const std::exception& e) {
-        Prompts::Current().critical(this, tr("Error opening file"), errorText(e));
+        Prompts::Current().critical(this, title, qxl::ReadFailureText(path, e));
         return;
     }
     // A later save writes only what the editor holds.

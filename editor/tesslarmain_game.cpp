@@ -1,5 +1,6 @@
 #include "tesslarmain.h"
 
+#include "fileerrors.h"
 #include "filestream.h"
 #include "latin1.h"
 #include "map.h"
@@ -54,10 +55,11 @@ void TesslarMain::addMapItem(int level, const QString& mapPath)
         try {
             map.read(&stream);
         } catch (const std::exception& e) {
-            Prompts::Current().critical(this, tr("Error processing map"),
-                                        tr("Failed to load map data for %1: %2").arg(mapPath, errorText(e)));
+            Prompts::Current().critical(this, tr("Error processing map"), qxl::ReadFailureText(mapPath, e));
         }
-        title = fromLatin1String(map.title);
+        // A title too long to lay out is left for loadMap to report.
+        if (qxl::LongestLine(map.title) <= qxl::MaxShownLine)
+            title = fromLatin1String(map.title);
     }
     if (title.isEmpty())
         title = QFileInfo(mapPath).fileName();

@@ -36,10 +36,12 @@ void TesslarMain::onImportQX1Action()
 
     try {
         ImportDialog dialog(this);
-        // A levelset that cannot be read has been reported by the dialog,
-        // which then offers no level.
-        dialog.loadLevelset(path);
-        if (dialog.exec() != QDialog::Accepted)
+        // A levelset that cannot be read is reported, and the dialog then
+        // offers no level.
+        QString error;
+        if (!dialog.loadLevelset(path, &error))
+            Prompts::Current().critical(this, tr("Error importing levelset"), error);
+        if (Prompts::Current().runDialog(&dialog) != QDialog::Accepted)
             return;
         int index = 0;
         qx2::MapRef map = qx2::MapRef::Adopt(dialog.importMap(&index));

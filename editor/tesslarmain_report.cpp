@@ -1,6 +1,7 @@
 #include "tesslarmain.h"
 
 #include "errors.h"
+#include "fileerrors.h"
 #include "filestream.h"
 #include "latin1.h"
 #include "map.h"
@@ -225,19 +226,17 @@ void TesslarMain::writeReport(const QString& reportPath)
         const QString mapPath = m_mapList->item(number - 1)->data(Qt::UserRole).toString();
         qxl::FileStream stream;
         if (!stream.open(mapPath, qxl::FileStream::Read)) {
-            box(&Prompts::critical, tr("Error loading map"), tr("Could not open %1 for reading.").arg(mapPath));
+            const QString why = qxl::NotAFileText(mapPath, qxl::FileRole::Map);
+            box(&Prompts::critical, tr("Error loading map"),
+                why.isNull() ? tr("Could not open %1 for reading.").arg(mapPath) : why);
             complete = false;
             break;
         }
         qx2::MapRef map = qx2::MapRef::Adopt(new qx2::Map);
         try {
             map->read(&stream);
-        } catch (const qxl::RuntimeError& error) {
-            box(&Prompts::critical, tr("Error loading map"), error.message);
-            complete = false;
-            break;
         } catch (const std::exception& error) {
-            box(&Prompts::critical, tr("Error loading map"), QString::fromLocal8Bit(error.what()));
+            box(&Prompts::critical, tr("Error loading map"), qxl::ReadFailureText(mapPath, error));
             complete = false;
             break;
         }

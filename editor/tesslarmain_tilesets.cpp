@@ -13,17 +13,24 @@
 #include <QSettings>
 #include <QStringList>
 
-#include <algorithm>
 
 namespace {
 
 const char* const TilesetNameKey = "TilesetName";
 const char* const TilesetScaleKey = "TilesetScale";
 
-// A stored scale below 1 would shrink every tile to nothing.
-int StoredTileScale()
+// Only a scale the menu offers, else 1: a stored 0 would shrink every tile
+// to nothing, and a large one makes the widgets too big to allocate.
+int StoredTileScale(const QActionGroup* offered)
 {
-    return std::max(1, SettingsFile().value(QLatin1String(TilesetScaleKey), 1).toInt());
+    // Read wide: a text beyond the int range would wrap into one.
+    bool read = false;
+    const qlonglong scale = SettingsFile().value(QLatin1String(TilesetScaleKey), 1).toLongLong(&read);
+    for (const QAction* action : offered->actions()) {
+        if (read && action->data().toLongLong() == scale)
+            return int(scale);
+    }
+    return 1;
 }
 
 QX2ETileset* TilesetOf(const QAction* action)
@@ -89,7 +96,7 @@ void TesslarMain::registerTileset(const QString& path)
 
 void TesslarMain::loadTileset(QX2ETileset* tileset)
 {
-    tileset->displayScale = StoredTileScale();
+    tileset->displayScale = StoredTileScale(m_scaleGroup);
     m_currentTileset = tileset;
     if (m_zoomFactor != 0.0)
         setZoomFactor(m_zoomFactor);
@@ -131,7 +138,7 @@ void TesslarMain::chooseStartTileset()
 
 void TesslarMain::checkScaleAction()
 {
-    const int stored = StoredTileScale();
+    const int stored = StoredTileScale(m_scaleGroup);
     for (QAction* action : m_scaleGroup->actions()) {
         if (action->data().toInt() == stored)
             action->setChecked(true);

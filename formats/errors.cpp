@@ -24,7 +24,7 @@ QString qxl::ExceptionText(const char* text)
 
 void qxl::ThrowReadPastEnd()
 {
-    throw IOError(ExceptionText("Read past end of stream"));
+    throw EndOfDataError(ExceptionText("Read past end of stream"));
 }
 
 void qxl::ThrowWriteError()

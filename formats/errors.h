@@ -22,6 +22,13 @@ public:
     const char* what() const noexcept override;
 };
 
+// The data ended before the reader was done: an empty or cut-short file.
+// Still an IOError to every caller, what() included.
+class EndOfDataError : public IOError {
+public:
+    using IOError::IOError;
+};
+
 class FormatError : public RuntimeError {
 public:
     using RuntimeError::RuntimeError;

@@ -2,6 +2,57 @@
 
 #include "errors.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+qxl::PathKind KindOfStat(const struct stat& info)
+{
+    if (S_ISREG(info.st_mode))
+        return qxl::PathKind::Regular;
+    return S_ISDIR(info.st_mode) ? qxl::PathKind::Folder : qxl::PathKind::Special;
+}
+
+// Opens an existing file for reading (or updating) without waiting: the
+// kind is checked before the open, and again on what was opened, since the
+// path may have been replaced in between.
+qxl::FileHandle OpenExisting(const QByteArray& path, const char* cmode, bool update)
+{
+    struct stat info;
+    if (stat(path.constData(), &info) != 0)
+        return nullptr;
+    if (KindOfStat(info) != qxl::PathKind::Regular) {
+        errno = KindOfStat(info) == qxl::PathKind::Folder ? EISDIR : ENXIO;
+        return nullptr;
+    }
+    const int fd = open(path.constData(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    if (fstat(fd, &info) != 0 || KindOfStat(info) != qxl::PathKind::Regular) {
+        close(fd);
+        errno = ENXIO;
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = fdopen(fd, cmode);
+    if (!file)
+        close(fd);
+    return qxl::FileHandle(file);
+}
+
+}
+
+qxl::PathKind qxl::KindOfPath(const QString& path)
+{
+    struct stat info;
+    if (path.isEmpty() || stat(path.toLocal8Bit().constData(), &info) != 0)
+        return PathKind::Missing;
+    return KindOfStat(info);
+}
+
 qxl::FileStream::~FileStream()
 {
     if (file)
@@ -23,6 +74,8 @@ qxl::FileHandle qxl::FileStream::Fopen(const QString& path, OpenMode mode)
     }
     if (!cmode)
         throw RuntimeError(ExceptionText("Invalid file mode"));
+    if (cmode[0] == 'r')
+        return OpenExisting(path.toLocal8Bit(), cmode, mode == ReadWrite || mode == ReadWriteText);
     return FileHandle(fopen(path.toLocal8Bit().constData(), cmode));
 }
 

@@ -8,6 +8,11 @@
 
 namespace qxl {
 
+// What a path names, learnt before it is opened: a FIFO or a device could
+// block the reader for ever, so only regular files are opened for reading.
+enum class PathKind { Missing, Regular, Folder, Special };
+PathKind KindOfPath(const QString& path);
+
 struct FileCloser {
     void operator()(FILE* file) const { if (file) fclose(file); }
 };
@@ -33,6 +38,8 @@ public:
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
 
+    // The modes that open an existing file refuse anything but a regular
+    // file (null, errno EISDIR or ENXIO) and never wait on one.
     static FileHandle Fopen(const QString& path, OpenMode mode);
 
     // Closes a file already held first, so it can throw as close() does.

@@ -142,7 +142,7 @@ void Map::read(qxl::Stream* stream)
                 throw qxl::FormatError(qxl::ExceptionText("Invalid KEY field size"));
             uint8_t bytes[sizeof key];
             if (stream->read(bytes, 1, sizeof bytes) != sizeof bytes)
-                throw qxl::IOError(qxl::ExceptionText("Read past end of file"));
+                throw qxl::EndOfDataError(qxl::ExceptionText("Read past end of file"));
             memcpy(key, bytes, sizeof key);
             break;
         }

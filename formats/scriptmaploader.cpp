@@ -1,9 +1,12 @@
 #include "scriptmaploader.h"
 
 #include "errors.h"
+#include "fileerrors.h"
+#include "filestream.h"
 #include "gamescript.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -131,10 +134,15 @@ bool ScriptMapLoader::loadScript(const QString& path)
         script.read(path);
     } catch (const qxl::RuntimeError& e) {
         const QString title = tr("Error loading script");
+        QString text = qxl::NotAFileText(path, qxl::FileRole::GameScript);
+        if (text.isNull())
+            text = qxl::KindOfPath(path) == qxl::PathKind::Missing || !QFileInfo(path).isReadable()
+                ? tr("Could not open %1 for reading.").arg(path)
+                : qxl::ReadFailureText(path, e);
         if (Reporter())
-            Reporter()(title, e.message);
+            Reporter()(title, text);
         else
-            fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(e.message));
+            fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
         return false;
     }
 

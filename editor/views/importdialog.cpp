@@ -1,6 +1,7 @@
 #include "importdialog.h"
 
 #include "errors.h"
+#include "fileerrors.h"
 #include "filestream.h"
 #include "leveldata.h"
 #include "levelset.h"
@@ -12,21 +13,11 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QSettings>
 
 namespace {
 
 const char AutoResizeKey[] = "Import/AutoResize";
-
-// A file name is shown as it stands, never read as markup.
-void ShowError(QWidget* parent, const QString& text)
-{
-    QMessageBox box(QMessageBox::Critical, ImportDialog::tr("Error importing levelset"), text,
-                    QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
 
 }
 
@@ -74,7 +65,7 @@ ImportDialog::~ImportDialog()
     delete levelset;
 }
 
-bool ImportDialog::loadLevelset(const QString& path)
+bool ImportDialog::loadLevelset(const QString& path, QString* error)
 {
     levelCombo->clear();
     delete levelset;
@@ -82,18 +73,20 @@ bool ImportDialog::loadLevelset(const QString& path)
 
     qxl::FileStream stream;
     if (!stream.open(path, qxl::FileStream::Read)) {
-        ShowError(this, tr("Could not open '%1' for reading").arg(path));
+        *error = qxl::NotAFileText(path, qxl::FileRole::Levelset);
+        if (error->isNull())
+            *error = tr("Could not open '%1' for reading").arg(path);
         return false;
     }
 
     levelset = new qxl::Levelset;
     try {
         levelset->read(&stream);
-    } catch (const qxl::RuntimeError& error) {
+    } catch (const std::exception& e) {
         // Levels read before the failure would be offered by nothing.
         delete levelset;
         levelset = nullptr;
-        ShowError(this, tr("Failed to load '%1': %2").arg(path, error.message));
+        *error = qxl::ReadFailureText(path, e);
         return false;
     }
 

@@ -22,8 +22,9 @@ public:
     explicit ImportDialog(QWidget* parent = nullptr);
     ~ImportDialog() override;
 
-    // Shows its own message box on failure.
-    bool loadLevelset(const QString& path);
+    // On failure the level list is empty and *error says why, naming the
+    // file; the caller shows it.
+    bool loadLevelset(const QString& path, QString* error);
     // A new map holding one reference, which the caller takes over; null
     // when there is no level. Stores the chosen level's position in index.
     qx2::Map* importMap(int* index = nullptr);

@@ -1,5 +1,6 @@
 #include "filesfixture.h"
 #include "filesizelimit.h"
+#include "taggedfieldfixture.h"
 #include "tilestack.h"
 
 #include <QListWidget>
@@ -9,9 +10,14 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <sys/stat.h>
 
 using namespace EditorTest;
 using qx2::Tile;
+
+// Byte columns that stand for a folder or a FIFO made under the name.
+const QByteArray FolderMark("\0folder", 7);
+const QByteArray FifoMark("\0fifo", 5);
 
 using MapBuilder = std::function<void(qx2::Map&)>;
 Q_DECLARE_METATYPE(MapBuilder)
@@ -129,10 +135,38 @@ void TestFiles::open_data()
     QTest::newRow("missing map") << "gone.q2m" << 1 << QByteArray()
                                  << QStringList { "critical Error loading map: Could not open %1 for reading." }
                                  << QStringList() << false << false;
-    QTest::newRow("damaged map") << "bad.q2m" << 1 << mapBytes.left(mapBytes.size() - 6)
-                                 << QStringList { "critical Error loading map: Read past end of stream" }
+    // Every box about a file names it and says what went wrong.
+    QTest::newRow("empty map") << "none.q2m" << 1 << QByteArray("")
+                               << QStringList { "critical Error loading map: %1 is empty or cut short "
+                                                "(Read past end of stream)." }
+                               << QStringList() << false << false;
+    QTest::newRow("map cut short") << "bad.q2m" << 1 << mapBytes.left(mapBytes.size() - 6)
+                                   << QStringList { "critical Error loading map: %1 is empty or cut short "
+                                                    "(Read past end of stream)." }
+                                   << QStringList() << false << false;
+    QTest::newRow("damaged pack") << "pack.q2m" << 1
+                                  << fixture::Field("QX2M", QByteArray("7", 2))
+                                         + fixture::Field("PACK", QByteArray::fromHex("01008101"))
+                                         + fixture::Header("END ", 0)
+                                  << QStringList { "critical Error loading map: %1 is damaged: Pack offset invalid." }
+                                  << QStringList() << false << false;
+    QTest::newRow("folder as map") << "dir.q2m" << 1 << FolderMark
+                                   << QStringList { "critical Error loading map: %1 is a folder, not a map file." }
+                                   << QStringList() << false << false;
+    QTest::newRow("FIFO as map") << "pipe.q2m" << 1 << FifoMark
+                                 << QStringList { "critical Error loading map: %1 is a pipe or a device, "
+                                                  "not a map file." }
                                  << QStringList() << false << false;
-    QTest::newRow("missing script") << "gone.q2g" << 1 << QByteArray() << QStringList { "critical Error loading script" }
+    QTest::newRow("missing script") << "gone.q2g" << 1 << QByteArray()
+                                    << QStringList { "critical Error loading script: Could not open %1 for reading." }
+                                    << QStringList() << false << false;
+    QTest::newRow("folder as script") << "dir.q2g" << 1 << FolderMark
+                                      << QStringList { "critical Error loading script: %1 is a folder, "
+                                                       "not a game script." }
+                                      << QStringList() << false << false;
+    QTest::newRow("FIFO as script") << "pipe.q2g" << 1 << FifoMark
+                                    << QStringList { "critical Error loading script: %1 is a pipe or a device, "
+                                                     "not a game script." }
                                     << QStringList() << false << false;
 }
 
@@ -147,7 +181,12 @@ void TestFiles::open()
     QFETCH(bool, remembered);
 
     const QString file = path(name);
-    if (!bytes.isNull())
+    const bool special = bytes == FolderMark || bytes == FifoMark;
+    if (bytes == FolderMark)
+        QVERIFY(QDir(dir->path()).mkdir(name));
+    else if (bytes == FifoMark)
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (!bytes.isNull())
         WriteBytes(file, bytes);
     for (int i = 0; i < opens; ++i)
         window->loadFile(file);
@@ -155,17 +194,12 @@ void TestFiles::open()
     QStringList shown;
     for (const Box& box : prompts->boxes)
         shown << box.kind + ' ' + box.title + ": " + box.text;
-    // A script's read error ends in the reader's own message.
-    for (int i = 0; i < boxes.size() && i < shown.size(); ++i) {
-        if (boxes[i] == "critical Error loading script")
-            shown[i] = shown[i].section(':', 0, 0);
-    }
     QCOMPARE(shown, boxes.replaceInStrings("%1", file));
     QCOMPARE(Titles(MainWindowProbe::tabs(*window)), titles);
     QCOMPARE(MainWindowProbe::currentGameScript(*window), scriptLoaded ? file : QString());
     QCOMPARE(recentEntries(), remembered ? QStringList { QString(name).replace("&", "&&") + " [" + dir->path() + "]" }
                                          : QStringList());
-    if (!bytes.isNull())
+    if (!bytes.isNull() && !special)
         QCOMPARE(FileBytes(file), bytes);
 }
 

@@ -129,7 +129,7 @@ void TestGameDock::mapList()
     QCOMPARE(prompts->boxes.size(), 1);
     QCOMPARE(prompts->boxes[0].kind, QString("critical"));
     QCOMPARE(prompts->boxes[0].title, QString("Error processing map"));
-    QVERIFY2(prompts->boxes[0].text.startsWith("Failed to load map data for " + dir->filePath("damaged.q2m") + ": "),
+    QVERIFY2(prompts->boxes[0].text.startsWith(dir->filePath("damaged.q2m") + " is "),
              qPrintable(prompts->boxes[0].text));
     // Loading lists; it opens nothing.
     QCOMPARE(MainWindowProbe::tabs(*window)->count(), 0);

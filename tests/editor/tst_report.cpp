@@ -405,7 +405,10 @@ void TestReport::stops_data()
         << 0;
     QTest::newRow("map cannot be opened") << "missing"
                                           << "critical: Error loading map: Could not open %1 for reading." << 1;
-    QTest::newRow("damaged map") << "damaged" << "critical: Error loading map: Invalid q2m file format" << 1;
+    QTest::newRow("damaged map") << "damaged" << "critical: Error loading map: %1 is damaged: Invalid q2m file format."
+                                 << 1;
+    QTest::newRow("map is a folder") << "map folder" << "critical: Error loading map: %1 is a folder, not a map file."
+                                     << 1;
 }
 
 // A failure stops the report where it happens; what was written so far
@@ -420,6 +423,8 @@ void TestReport::stops()
     writeMap("c.q2m", BareMap());
     if (broken == "damaged")
         WriteBytes(dir->filePath("b.q2m"), "JUNKJUNKJUNK");
+    else if (broken == "map folder")
+        QVERIFY(QDir(dir->path()).mkdir("b.q2m"));
     else if (broken != "missing")
         writeMap("b.q2m", BareMap());
     loadGame({ "a.q2m", "b.q2m", "c.q2m" });

@@ -302,14 +302,14 @@ void TestTabs::closingWindowAsks()
 void TestTabs::closingWindowStoresSettings()
 {
     auto window = NewWindow();
-    window->resize(1100, 900);
+    window->resize(1000, 740);
     MainWindowProbe::action(*window, TesslarMain::ActViewViewport)->setChecked(false);
     MainWindowProbe::action(*window, TesslarMain::ActViewMonsterPaths)->setChecked(true);
     QVERIFY(window->close());
 
     QSettings settings;
     QCOMPARE(settings.value("WindowMaximized").toBool(), false);
-    QCOMPARE(settings.value("WindowSize").toSize(), QSize(1100, 900));
+    QCOMPARE(settings.value("WindowSize").toSize(), QSize(1000, 740));
     QVERIFY(!settings.value("WindowState").toByteArray().isEmpty());
     QCOMPARE(settings.value("ZoomFactor").toDouble(), 1.0);
     QCOMPARE(settings.value("ViewViewport").toBool(), false);
@@ -317,7 +317,7 @@ void TestTabs::closingWindowStoresSettings()
 
     // The next window starts as this one ended.
     auto next = NewWindow(false);
-    QCOMPARE(next->size(), QSize(1100, 900));
+    QCOMPARE(next->size(), QSize(1000, 740));
     QVERIFY(!MainWindowProbe::action(*next, TesslarMain::ActViewViewport)->isChecked());
 }
 

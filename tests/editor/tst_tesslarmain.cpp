@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QDesktopWidget>
+#include <QScreen>
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QToolBar>
@@ -28,6 +29,8 @@ private slots:
     void storedTileScale_data();
     void storedTileScale();
     void storedViewToggles();
+    void storedWindowSize_data();
+    void storedWindowSize();
     void floatingDocksComeBackOnScreen_data();
     void floatingDocksComeBackOnScreen();
 };
@@ -346,20 +349,25 @@ void TestTesslarMain::storedZoom()
 
 void TestTesslarMain::storedTileScale_data()
 {
-    QTest::addColumn<int>("stored");
+    QTest::addColumn<QVariant>("stored");
     QTest::addColumn<double>("displayScale");
     QTest::addColumn<QString>("checked");
 
-    QTest::newRow("1") << 1 << 1.0 << "Original Size";
-    QTest::newRow("2") << 2 << 2.0 << "Scale 2X";
-    QTest::newRow("3 kept") << 3 << 3.0 << "";
-    QTest::newRow("0 counts as 1") << 0 << 1.0 << "Original Size";
-    QTest::newRow("negative counts as 1") << -4 << 1.0 << "Original Size";
+    // Only what the menu offers is taken; anything else is the default.
+    QTest::newRow("1") << QVariant(1) << 1.0 << "Original Size";
+    QTest::newRow("2") << QVariant(2) << 2.0 << "Scale 2X";
+    QTest::newRow("3 counts as 1") << QVariant(3) << 1.0 << "Original Size";
+    QTest::newRow("0 counts as 1") << QVariant(0) << 1.0 << "Original Size";
+    QTest::newRow("negative counts as 1") << QVariant(-4) << 1.0 << "Original Size";
+    QTest::newRow("64 counts as 1") << QVariant(64) << 1.0 << "Original Size";
+    QTest::newRow("int max counts as 1") << QVariant(2147483647) << 1.0 << "Original Size";
+    QTest::newRow("beyond int counts as 1") << QVariant("4294967298") << 1.0 << "Original Size";
+    QTest::newRow("text counts as 1") << QVariant("big") << 1.0 << "Original Size";
 }
 
 void TestTesslarMain::storedTileScale()
 {
-    QFETCH(int, stored);
+    QFETCH(QVariant, stored);
     QFETCH(double, displayScale);
     QFETCH(QString, checked);
 
@@ -367,6 +375,34 @@ void TestTesslarMain::storedTileScale()
     auto window = NewWindow(false);
     QCOMPARE(MainWindowProbe::tileset(*window)->displayScale, displayScale);
     QCOMPARE(CheckedText(MainWindowProbe::scaleGroup(*window)), checked);
+}
+
+void TestTesslarMain::storedWindowSize_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QSize>("size");
+
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    QTest::newRow("fits") << QVariant(QSize(640, 500)) << QSize(640, 500);
+    QTest::newRow("huge") << QVariant(QSize(40000, 40000)) << screen.expandedTo(QSize(1024, 768));
+    QTest::newRow("int max") << QVariant(QSize(2147483647, 2147483647)) << screen.expandedTo(QSize(1024, 768));
+    QTest::newRow("wider only") << QVariant(QSize(99999, 300)) << QSize(screen.expandedTo(QSize(1024, 768)).width(), 300);
+    QTest::newRow("negative") << QVariant(QSize(-5, -700)) << QSize(1024, 768);
+    QTest::newRow("zero height") << QVariant(QSize(800, 0)) << QSize(1024, 768);
+    QTest::newRow("text") << QVariant("wide") << QSize(1024, 768);
+    QTest::newRow("number") << QVariant(123456789) << QSize(1024, 768);
+}
+
+void TestTesslarMain::storedWindowSize()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QSize, size);
+
+    QSettings().setValue("WindowSize", stored);
+    auto window = NewWindow(false);
+    QCOMPARE(window->size(), size);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
 
 void TestTesslarMain::storedViewToggles()

@@ -240,7 +240,7 @@ void TestGameScript::errors_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing") << "missing.q2g" << "Could not open file for reading";
-    QTest::newRow("folder") << "." << "Error reading from script file";
+    QTest::newRow("folder") << "." << "Could not open file for reading";
 }
 
 void TestGameScript::errors()

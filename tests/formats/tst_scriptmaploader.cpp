@@ -244,8 +244,8 @@ void TestScriptMapLoader::unreadable_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << "missing.q2g" << "Could not open file for reading";
-    QTest::newRow("folder") << "." << "Error reading from script file";
+    QTest::newRow("missing") << "missing.q2g" << "Could not open %1 for reading.";
+    QTest::newRow("folder") << "." << "%1 is a folder, not a game script.";
 }
 
 void TestScriptMapLoader::unreadable()
@@ -255,7 +255,7 @@ void TestScriptMapLoader::unreadable()
     const LoadResult result = load(dir.filePath(path));
     QVERIFY(!result.ok);
     QCOMPARE(result.events, QStringList());
-    QCOMPARE(reported, (QStringList { "Error loading script", message }));
+    QCOMPARE(reported, (QStringList { "Error loading script", message.arg(dir.filePath(path)) }));
 }
 
 void TestScriptMapLoader::errorWithoutReporter()
@@ -263,7 +263,8 @@ void TestScriptMapLoader::errorWithoutReporter()
     ScriptMapLoader::SetErrorReporter(nullptr);
     const LoadResult result = load(dir.filePath("missing.q2g"));
     QVERIFY(!result.ok);
-    QCOMPARE(result.errors, QByteArray("Error loading script: Could not open file for reading\n"));
+    QCOMPARE(result.errors,
+             "Error loading script: Could not open " + dir.filePath("missing.q2g").toLocal8Bit() + " for reading.\n");
 }
 
 void TestScriptMapLoader::depth_data()

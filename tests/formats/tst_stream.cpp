@@ -234,8 +234,10 @@ void TestStream::closeReportsFullDisk()
     QVERIFY_EXCEPTION_THROWN(f.open(FullDevice, FileStream::Write), IOError);
     QVERIFY(!f.file);
 
-    // Reading never fails at close, and the destructor reports nothing.
-    QVERIFY(f.open(FullDevice, FileStream::Read));
+    // Reading never fails at close, and the destructor reports nothing. A
+    // device is no file to read.
+    QVERIFY(!f.open(FullDevice, FileStream::Read));
+    QVERIFY(f.open(QCoreApplication::applicationFilePath(), FileStream::Read));
     f.close();
     FileStream unclosed;
     QVERIFY(unclosed.open(FullDevice, FileStream::Write));

@@ -121,7 +121,8 @@ void TestMapDialogs::importListsLevels()
 
     ImportDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Import QX1 Map"));
-    QVERIFY(dialog.loadLevelset(path));
+    QString error;
+    QVERIFY(dialog.loadLevelset(path, &error));
     auto* combo = dialog.findChild<QComboBox*>();
     QCOMPARE(combo->count(), 150);
     QCOMPARE(combo->itemText(0), QStringLiteral("001 - Level 1"));
@@ -161,7 +162,8 @@ void TestMapDialogs::importChosenLevel()
     QVERIFY(WriteLevelset(levelset, path));
 
     ImportDialog dialog;
-    QVERIFY(dialog.loadLevelset(path));
+    QString error;
+    QVERIFY(dialog.loadLevelset(path, &error));
     QTimer::singleShot(0, &dialog, [&] {
         dialog.findChild<QComboBox*>()->setCurrentIndex(level);
         dialog.findChild<QCheckBox*>()->setChecked(crop);
@@ -225,9 +227,12 @@ void TestMapDialogs::importFailures_data()
     QTest::newRow("missing file") << "missing<b>.dat" << QByteArray() << false
                                   << "Could not open '%1' for reading";
     QTest::newRow("not a levelset") << "text.dat" << QByteArray("just some text here") << false
-                                    << "Failed to load '%1': Invalid levelset header";
+                                    << "%1 is damaged: Invalid levelset header.";
     QTest::newRow("cut short") << "short.dat" << QByteArray("\xac\xaa\x02\x00\x05\x00", 6) << false
-                               << "Failed to load '%1': Level count exceeds the size of the levelset";
+                               << "%1 is damaged: Level count exceeds the size of the levelset.";
+    QTest::newRow("empty") << "nothing.dat" << QByteArray("") << false
+                           << "%1 is empty or cut short (Read past end of stream).";
+    QTest::newRow("folder") << "folder.dat" << QByteArray() << false << "%1 is a folder, not a levelset.";
     QTest::newRow("no levels") << "empty.dat" << QByteArray("\xac\xaa\x02\x00\x00\x00", 6) << true << "";
 }
 
@@ -239,23 +244,19 @@ void TestMapDialogs::importFailures()
     QFETCH(QString, message);
 
     const QString path = dir.filePath(name);
-    if (!content.isEmpty()) {
+    if (name.startsWith("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    } else if (!content.isNull()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
 
+    // The dialog shows no box of its own: its caller reports the error.
     ImportDialog dialog;
-    MessageBoxAnswer box;
-    if (!loaded)
-        box.answerNext();
-    QCOMPARE(dialog.loadLevelset(path), loaded);
-    QCOMPARE(box.seen, !loaded);
-    if (!loaded) {
-        QCOMPARE(box.title, QStringLiteral("Error importing levelset"));
-        QCOMPARE(box.text, message.arg(path));
-        QCOMPARE(box.format, Qt::PlainText);
-    }
+    QString error;
+    QCOMPARE(dialog.loadLevelset(path, &error), loaded);
+    QCOMPARE(error, loaded ? QString() : message.arg(path));
     QCOMPARE(dialog.findChild<QComboBox*>()->count(), 0);
     int index = -7;
     QCOMPARE(dialog.importMap(&index), nullptr);

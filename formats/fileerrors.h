@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+
+namespace qxl {
+
+// What a file was expected to be, for the texts of the boxes about it.
+enum class FileRole { Map, GameScript, Levelset, Tileset };
+
+// Why a path that names a folder, a FIFO or a device was not opened as a
+// file of the given role; null when the path is a regular file or names
+// nothing.
+QString NotAFileText(const QString& path, FileRole role);
+
+// A reader's failure on the file at path: the file, what the failure means,
+// and the reader's own text.
+QString ReadFailureText(const QString& path, const std::exception& error);
+
+// The longest line a text of a file may hold for the editor to open it:
+// its widgets lay a line out whole on every paint, and much longer lines
+// freeze or crash them. Nothing written in ordinary use comes near it.
+constexpr qsizetype MaxShownLine = 1 << 16;
+
+// The length of the longest line of text, lines ending at LF.
+qsizetype LongestLine(const char* text, size_t length);
+inline qsizetype LongestLine(const std::string& text) { return LongestLine(text.data(), text.size()); }
+
+// A text field of a file holds a line too long to be shown.
+QString LineTooLongText(const QString& path, const QString& field, qsizetype length);
+
+}
