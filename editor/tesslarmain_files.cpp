@@ -51,9 +51,9 @@ QString OverlongText(const qx2::Map& map, const QString& path)
         { &map.note, QT_TRANSLATE_NOOP("TesslarMain", "note") },
     };
     for (const auto& field : fields) {
-        const qsizetype longest = qxl::LongestLine(*field.first);
-        if (longest > qxl::MaxShownLine)
-            return qxl::LineTooLongText(path, TesslarMain::tr(field.second), longest);
+        const QString why = qxl::OversizedText(path, TesslarMain::tr(field.second), *field.first);
+        if (!why.isNull())
+            return why;
     }
     return QString();
 }
@@ -159,9 +159,9 @@ void TesslarMain::editScript(const QString& path)
         nul = bytes.indexOf('\0');
         if (nul >= 0)
             bytes.truncate(nul);
-        const qsizetype longest = qxl::LongestLine(bytes.constData(), size_t(bytes.size()));
-        if (longest > qxl::MaxShownLine) {
-            Prompts::Current().critical(this, title, qxl::LineTooLongText(path, tr("text"), longest));
+        const QString oversized = qxl::OversizedText(path, tr("text"), bytes.constData(), size_t(bytes.size()));
+        if (!oversized.isNull()) {
+            Prompts::Current().critical(this, title, oversized);
             return;
         }
         QX2ScriptEditor* editor = addScriptEditor(path);

@@ -58,7 +58,7 @@ void TesslarMain::addMapItem(int level, const QString& mapPath)
             Prompts::Current().critical(this, tr("Error processing map"), qxl::ReadFailureText(mapPath, e));
         }
         // A title too long to lay out is left for loadMap to report.
-        if (qxl::LongestLine(map.title) <= qxl::MaxShownLine)
+        if (qxl::OversizedText(mapPath, QString(), map.title).isNull())
             title = fromLatin1String(map.title);
     }
     if (title.isEmpty())

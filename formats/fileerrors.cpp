@@ -61,8 +61,12 @@ QString qxl::ReadFailureText(const QString& path, const std::exception& error)
     return Translated("%1 could not be read: %2.").arg(path, Clause(QString::fromLocal8Bit(error.what())));
 }
 
-qsizetype qxl::LongestLine(const char* text, size_t length)
+QString qxl::OversizedText(const QString& path, const QString& field, const char* text, size_t length)
 {
+    if (length > size_t(MaxShownText))
+        return Translated("%1 was not opened: its %2 holds %3 characters, too many to be shown.")
+            .arg(path, field)
+            .arg(qulonglong(length));
     size_t longest = 0;
     const char* end = text + length;
     for (const char* line = text; line < end;) {
@@ -71,12 +75,9 @@ qsizetype qxl::LongestLine(const char* text, size_t length)
         longest = std::max(longest, size_t(stop - line));
         line = stop + 1;
     }
-    return qsizetype(longest);
-}
-
-QString qxl::LineTooLongText(const QString& path, const QString& field, qsizetype length)
-{
-    return Translated("%1 was not opened: its %2 holds a line of %3 characters, too long to be shown.")
-        .arg(path, field)
-        .arg(length);
+    if (longest > size_t(MaxShownLine))
+        return Translated("%1 was not opened: its %2 holds a line of %3 characters, too long to be shown.")
+            .arg(path, field)
+            .arg(qulonglong(longest));
+    return QString();
 }

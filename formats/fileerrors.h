@@ -18,16 +18,18 @@ QString NotAFileText(const QString& path, FileRole role);
 // and the reader's own text.
 QString ReadFailureText(const QString& path, const std::exception& error);
 
-// The longest line a text of a file may hold for the editor to open it:
-// its widgets lay a line out whole on every paint, and much longer lines
-// freeze or crash them. Nothing written in ordinary use comes near it.
+// The most a text of a file may hold for the editor to open it: its
+// widgets lay a line out whole on every paint, and much longer lines or
+// texts freeze or crash them. Nothing written in ordinary use comes near.
 constexpr qsizetype MaxShownLine = 1 << 16;
+constexpr qsizetype MaxShownText = 8 << 20;
 
-// The length of the longest line of text, lines ending at LF.
-qsizetype LongestLine(const char* text, size_t length);
-inline qsizetype LongestLine(const std::string& text) { return LongestLine(text.data(), text.size()); }
-
-// A text field of a file holds a line too long to be shown.
-QString LineTooLongText(const QString& path, const QString& field, qsizetype length);
+// Why a text field of the file at path is too large to be shown, naming
+// both; null when it can be shown.
+QString OversizedText(const QString& path, const QString& field, const char* text, size_t length);
+inline QString OversizedText(const QString& path, const QString& field, const std::string& text)
+{
+    return OversizedText(path, field, text.data(), text.size());
+}
 
 }
