@@ -179,6 +179,8 @@ void TestHostileFiles::survives_data()
                                                              kept };
     QTest::newRow("FIFO in a script") << "fifo in script" << "game.q2g" << "open"
                                       << QStringList { kept, "level 1 - pipe.q2m" };
+    QTest::newRow("20 MB title in a script") << "title in script" << "titles.q2g" << "open"
+                                             << QStringList { kept, "level 1 - bigtitle.q2m" };
     QTest::newRow("FIFO as levelset") << "fifo" << "pipe.dat" << "import"
                                       << QStringList { "box critical Error importing levelset: %1 is a pipe or a "
                                                        "device, not a levelset.",
@@ -195,19 +197,23 @@ void TestHostileFiles::survives()
     const QString path = dir.filePath(name);
     const QString kind = fixture.section(' ', 0, 0);
     const qint64 length = fixture.section(' ', 1, 1).toLongLong();
-    if (kind == "note")
-        WriteMapWithText(path, "NOTE", length, 'n');
-    else if (kind == "lines")
-        WriteMapWithText(path, "NOTE", length, 'n', 79);
-    else if (kind == "title")
-        WriteMapWithText(path, "TITL", length, 't');
-    else if (kind == "script")
-        WriteScriptWithLine(path, length);
-    else if (fixture == "fifo in script") {
+    if (fixture == "fifo in script") {
         MakeFifo(dir.filePath("pipe.q2m"));
         WriteBytes(path, "game \"Pipes\"\nmap \"pipe.q2m\"\n");
-    } else if (kind == "fifo")
+    } else if (fixture == "title in script") {
+        WriteMapWithText(dir.filePath("bigtitle.q2m"), "TITL", 20000000, 't');
+        WriteBytes(path, "game \"Titles\"\nmap \"bigtitle.q2m\"\n");
+    } else if (kind == "note") {
+        WriteMapWithText(path, "NOTE", length, 'n');
+    } else if (kind == "lines") {
+        WriteMapWithText(path, "NOTE", length, 'n', 79);
+    } else if (kind == "title") {
+        WriteMapWithText(path, "TITL", length, 't');
+    } else if (kind == "script") {
+        WriteScriptWithLine(path, length);
+    } else if (kind == "fifo") {
         MakeFifo(path);
+    }
     if (QTest::currentTestFailed())
         return;
 

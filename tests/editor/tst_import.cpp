@@ -26,6 +26,8 @@ private slots:
     void closingAsksToSave();
     void cancelledImportChangesNothing_data();
     void cancelledImportChangesNothing();
+    void unreadableLevelset_data();
+    void unreadableLevelset();
 
 private:
     // A levelset of `count` levels titled "Level 1", "Level 2" and so on.
@@ -174,6 +176,38 @@ void TestImport::cancelledImportChangesNothing()
     QCOMPARE(MainWindowProbe::tabs(*window)->count(), 0);
     QVERIFY(!QSettings().contains("Import/DialogDir"));
     QVERIFY(prompts->boxes.isEmpty());
+}
+
+void TestImport::unreadableLevelset_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // null: nothing is written; "folder": a folder is made
+    QTest::addColumn<QString>("box");      // %1 is the levelset's path
+
+    QTest::newRow("missing") << "gone.dat" << QByteArray() << "Could not open '%1' for reading";
+    QTest::newRow("empty") << "empty.dat" << QByteArray("") << "%1 is empty or cut short (Read past end of stream).";
+    QTest::newRow("damaged") << "text.qxl" << QByteArray("just some text here")
+                             << "%1 is damaged: Invalid levelset header.";
+    QTest::newRow("folder") << "dir.dat" << QByteArray("folder") << "%1 is a folder, not a levelset.";
+}
+
+// The box goes through the window's prompts; the dialog still opens, and
+// accepting it imports nothing.
+void TestImport::unreadableLevelset()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, box);
+
+    const QString path = dir->filePath(name);
+    if (bytes == "folder")
+        QVERIFY(QDir(dir->path()).mkdir(name));
+    else if (!bytes.isNull())
+        WriteBytes(path, bytes);
+    runImport(path, 0);
+    QCOMPARE(prompts->shown("critical"), QStringList { "Error importing levelset: " + box.arg(path) });
+    QCOMPARE(MainWindowProbe::tabs(*window)->count(), 0);
+    QVERIFY(!QSettings().contains("Import/DialogDir"));
 }
 
 TESSLAR_TEST_MAIN(TestImport)

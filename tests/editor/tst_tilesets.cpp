@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace EditorTest;
 
@@ -113,6 +114,9 @@ void TestTilesets::searchOrderAndSkips()
     damaged.append("\xff\xff\xff\x7f", 4);
     WriteBytes(home.filePath("d-damaged.tis"), damaged);
     WriteBytes(home.filePath("e-not-tis.png"), "x");
+    // Neither is read, and the FIFO never blocks the start.
+    QVERIFY(home.mkdir("f-folder.tis"));
+    QCOMPARE(mkfifo(QFile::encodeName(home.filePath("g-fifo.tis")).constData(), 0600), 0);
 
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Error registering tileset .*d-damaged\\.tis: .+"));
     auto window = NewWindow();
