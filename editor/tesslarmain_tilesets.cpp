@@ -13,7 +13,6 @@
 #include <QSettings>
 #include <QStringList>
 
-
 namespace {
 
 const char* const TilesetNameKey = "TilesetName";

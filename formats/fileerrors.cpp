@@ -21,7 +21,6 @@ QString RoleName(qxl::FileRole role)
     case qxl::FileRole::Map: return Translated("a map file");
     case qxl::FileRole::GameScript: return Translated("a game script");
     case qxl::FileRole::Levelset: return Translated("a levelset");
-    case qxl::FileRole::Tileset: return Translated("a tileset");
     }
     return QString();
 }

@@ -7,7 +7,7 @@
 namespace qxl {
 
 // What a file was expected to be, for the texts of the boxes about it.
-enum class FileRole { Map, GameScript, Levelset, Tileset };
+enum class FileRole { Map, GameScript, Levelset };
 
 // Why a path that names a folder, a FIFO or a device was not opened as a
 // file of the given role; null when the path is a regular file or names
