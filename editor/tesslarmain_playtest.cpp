@@ -73,10 +73,11 @@ void RemovePlaytestFolder(const QDir& parent)
         QDir(path).removeRecursively();
 }
 
+// Only regular files are read here: opening a pipe would wait for ever.
 bool HoldsPlaytestSaveList(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray text = file.read(256);
     return text == PlaytestSaveList(true) || text == PlaytestSaveList(false);
@@ -200,7 +201,7 @@ QString FindProton(const QString& steamRoot, const QString& fallback)
     const QDir common(steamRoot + QLatin1String("/steamapps/common"));
     for (const QString& name : common.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         QFile file(common.filePath(name) + QLatin1String("/version"));
-        if (!file.open(QIODevice::ReadOnly))
+        if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
             continue;
         QByteArray bytes = file.readAll();
         const int zero = bytes.indexOf('\0');
