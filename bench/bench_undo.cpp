@@ -31,7 +31,9 @@ namespace {
 constexpr int TileSize = 16;
 constexpr int StrokeCells = 20;
 constexpr int LineCells = 100;
-constexpr int StrokeEndRounds = 4000;
+// The untimed stroke before each release, undo or redo costs far more
+// than what is timed; a timed minimum would run for minutes.
+constexpr int StrokeRounds = 4000;
 
 // Rooms of 15 x 15 floors between walls with doorways, with water, ice
 // and gravel in them, and 100 keys, walkers on ice and wired floors: a
@@ -130,13 +132,15 @@ void WriteRead(benchmark::State& state, int side)
     map->unref();
 }
 
-// endEdit alone: the step was opened and a cell put, untimed.
+// endEdit alone: the step was opened and a cell put, untimed. Each round
+// is painted first, as a shown view is between two edits.
 void EndEdit(benchmark::State& state, QX2ETileset* tileset, int side)
 {
     Tab tab(tileset, side);
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        QCoreApplication::processEvents();
         tab.startRound(round++);
         tab.widget->beginEdit(TesslarHistory::EditTiles);
         tab.widget->putTile(tab.widget->leftTile, 2, 2, QX2EditorWidget::CombineSmart);
@@ -309,18 +313,19 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(Name("endEdit", side).c_str(), EndEdit, tileset, side)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(Name("undo", side).c_str(), Undo, tileset, side, false)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(StrokeRounds);
     }
     for (int side : { 32, 255 }) {
-        // A fixed count: the untimed stroke before each release costs far
-        // more than the release, and a timed minimum would run for minutes.
         benchmark::RegisterBenchmark(Name("strokeEndPainted", side).c_str(), StrokeEnd, tileset, side)
             ->Unit(benchmark::kMicrosecond)
-            ->Iterations(StrokeEndRounds);
+            ->Iterations(StrokeRounds);
         benchmark::RegisterBenchmark(Name("undoPainted", side).c_str(), Undo, tileset, side, true)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(StrokeRounds);
         benchmark::RegisterBenchmark(Name("redoPainted", side).c_str(), RedoPainted, tileset, side)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(StrokeRounds);
         benchmark::RegisterBenchmark(Name("lineDrag", side).c_str(), LineDrag, tileset, side)
             ->Unit(benchmark::kMicrosecond);
     }
@@ -329,15 +334,15 @@ int main(int argc, char** argv)
     if (!RunWithRatios(argc, argv, reporter))
         return 1;
 
+    // A benchmark run a fixed number of times carries the count in its name.
+    const auto rounds = [](const std::string& name) { return name + "/iterations:" + std::to_string(StrokeRounds); };
     for (int side : { 100, 255 }) {
         PrintRatio(reporter, Name("endEdit", side), Name("writeRead", side));
-        PrintRatio(reporter, Name("undo", side), Name("writeRead", side));
+        PrintRatio(reporter, rounds(Name("undo", side)), Name("writeRead", side));
     }
-    // A benchmark run a fixed number of times carries the count in its name.
-    const std::string rounds = "/iterations:" + std::to_string(StrokeEndRounds);
-    PrintRatio(reporter, Name("strokeEndPainted", 255) + rounds, Name("strokeEndPainted", 32) + rounds);
-    for (const char* what : { "undoPainted", "redoPainted", "lineDrag" })
-        PrintRatio(reporter, Name(what, 255), Name(what, 32));
+    for (const char* what : { "strokeEndPainted", "undoPainted", "redoPainted" })
+        PrintRatio(reporter, rounds(Name(what, 255)), rounds(Name(what, 32)));
+    PrintRatio(reporter, Name("lineDrag", 255), Name("lineDrag", 32));
     for (int side : { 100, 255 })
         UndoMemory(tileset, side);
     for (int side : { 32, 255 })
