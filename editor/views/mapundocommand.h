@@ -80,7 +80,9 @@ private:
     std::vector<KeptCell> keptCells;
     // Only while the step is open.
     QSet<int> keptIndexes;
+    // The step closed and its kept cells have their ends.
     bool ended = false;
+    // False when the notes ended as they started.
     bool keepsNote = true;
     std::string noteAtStart;
     std::string noteAtEnd;

@@ -366,6 +366,16 @@ void TestEditStepRedraw::screenShowsAWholeRepaint_data()
     };
     QTest::newRow("end of a stroke") << stroke << 0;
     QTest::newRow("end of a stroke, overlays on") << stroke << both;
+    // Only the stroke's own cells are redrawn, at each end of its step.
+    const Steps undoRedo = [=](DrawingWidget& d) {
+        stroke(d);
+        OnScreen(d.widget);
+        d.widget.undo();
+        QVERIFY(ScreenIsWhole(d.widget));
+        d.widget.redo();
+    };
+    QTest::newRow("undo and redo of a stroke") << undoRedo << 0;
+    QTest::newRow("undo and redo of a stroke, overlays on") << undoRedo << both;
     QTest::newRow("mouse over teleports and away") << hover << 0;
     QTest::newRow("viewport box following the mouse") << hover << viewport;
     QTest::newRow("viewport box after a zoom")
