@@ -365,8 +365,12 @@ void QX2EditorWidget::updateCell(int x, int y)
     }
     // One rectangle around every cell since the last paint: each request
     // then covers the one before, where many small squares would make a
-    // region that costs more the more cells a fill changes.
-    cellsToRepaint |= QRect(x, y, 1, 1);
+    // region that costs more the more cells a fill changes. A cell inside
+    // it is covered by a request already.
+    const QRect cell(x, y, 1, 1);
+    if (cellsToRepaint.contains(cell))
+        return;
+    cellsToRepaint |= cell;
     // Nearest-neighbour scaling may put a cell's edge one pixel either side
     // of its computed position.
     update(QRect(QPoint(toScreen(cellsToRepaint.left()) - 1, toScreen(cellsToRepaint.top()) - 1),

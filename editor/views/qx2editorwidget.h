@@ -197,10 +197,20 @@ private:
     bool cellAt(const QPoint& pos, QPoint* cell) const;
     bool inMap(const QPoint& cell) const;
     // Every change the view makes to a cell: the open step keeps what the
-    // cell held, the cell changes and its redraw is queued. A cell outside
-    // the map throws before anything changes.
-    void writeCell(int x, int y, const std::function<void(qx2::Tile&)>& change);
+    // cell held, change(stack) changes it and its redraw is queued. A cell
+    // outside the map throws before anything changes.
+    template <typename Change>
+    void writeCell(int x, int y, Change&& change)
+    {
+        if (qx2::Tile* stack = keptCell(x, y)) {
+            change(*stack);
+            updateCell(x, y);
+        }
+    }
     void writeCell(int x, int y, const qx2::Tile& stack);
+    // The cell, told first to the open step; null without a map. Only for
+    // writeCell.
+    qx2::Tile* keptCell(int x, int y);
     // A change of a layer the caller holds: through writeCell when it is a
     // cell's top, else the step keeps the whole map and all is redrawn.
     void changeLayer(qx2::Tile& layer, const std::function<bool(qx2::Tile&)>& change);

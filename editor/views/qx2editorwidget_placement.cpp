@@ -21,15 +21,14 @@ void QX2EditorWidget::putTile(const qx2::Tile& tile, int x, int y, CombineMode m
     }
 }
 
-void QX2EditorWidget::writeCell(int x, int y, const std::function<void(qx2::Tile&)>& change)
+qx2::Tile* QX2EditorWidget::keptCell(int x, int y)
 {
     if (!map)
-        return;
+        return nullptr;
     qx2::Tile& cell = map->mapData.tileAt(x, y);
     if (pendingEdit)
         pendingEdit->keepCell(y * map->mapData.width + x);
-    change(cell);
-    updateCell(x, y);
+    return &cell;
 }
 
 void QX2EditorWidget::writeCell(int x, int y, const qx2::Tile& stack)
