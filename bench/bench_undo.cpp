@@ -4,12 +4,13 @@
 //   map's packed file;
 // - the end of a pencil stroke (endEdit) and one undo, each against
 //   Map::write plus Map::read of the same map;
-// - the end of a 20-cell pencil stroke with its repaint, one undo with its
-//   repaint, and a 100-cell line drag, each on 255 x 255 against 32 x 32.
-
-#include "../tests/views/editorwidgetfixture.h"
+// - the end of a 20-cell pencil stroke with its repaint, one undo and one
+//   redo of it with their repaints, and a 100-cell line drag, each on
+//   255 x 255 against 32 x 32;
+// - the memory the undo stack holds per pencil stroke, against the same.
 
 #include "bufferstream.h"
+#include "tilestack.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,6 @@
 #include "ratioreporter.h"
 #include "viewbench.h"
 
-using fixture::Layer;
 using qx2::Tile;
 
 namespace {
@@ -31,7 +31,9 @@ namespace {
 constexpr int TileSize = 16;
 constexpr int StrokeCells = 20;
 constexpr int LineCells = 100;
-constexpr int StrokeEndRounds = 4000;
+// The untimed stroke before each release, undo or redo costs far more
+// than what is timed; a timed minimum would run for minutes.
+constexpr int StrokeRounds = 4000;
 
 // Rooms of 15 x 15 floors between walls with doorways, with water, ice
 // and gravel in them, and 100 keys, walkers on ice and wired floors: a
@@ -58,9 +60,9 @@ qx2::Map* FurnishedMap(int side)
             else if (r < 10 && objects < 100 && (seed >> 8) % 8 == 0) {
                 ++objects;
                 if (r == 7)
-                    t = Layer(Tile::RedKey + int(seed % 4), Layer(Tile::Floor));
+                    t = Stack({ { Tile::RedKey + int(seed % 4) } });
                 else if (r == 8)
-                    t = Layer(Tile::Walker, Layer(Tile::Ice), int(seed % 4));
+                    t = Stack({ { Tile::Walker, int(seed % 4) }, { Tile::Ice } });
                 else
                     t.modifier = Tile::WireE | Tile::WireW;
             }
@@ -101,7 +103,7 @@ struct Tab : MapTab {
     void startRound(int round)
     {
         widget->undoStack->clear();
-        widget->setLeftTile(Layer(round % 2 ? Tile::Ice : Tile::Gravel));
+        widget->setLeftTile(Stack({ { round % 2 ? Tile::Ice : Tile::Gravel } }));
     }
 
     // Untimed: a new round and a 20-cell stroke, not yet released.
@@ -130,13 +132,15 @@ void WriteRead(benchmark::State& state, int side)
     map->unref();
 }
 
-// endEdit alone: the step was opened and a cell put, untimed.
+// endEdit alone: the step was opened and a cell put, untimed. Each round
+// is painted first, as a shown view is between two edits.
 void EndEdit(benchmark::State& state, QX2ETileset* tileset, int side)
 {
     Tab tab(tileset, side);
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        QCoreApplication::processEvents();
         tab.startRound(round++);
         tab.widget->beginEdit(TesslarHistory::EditTiles);
         tab.widget->putTile(tab.widget->leftTile, 2, 2, QX2EditorWidget::CombineSmart);
@@ -159,6 +163,23 @@ void Undo(benchmark::State& state, QX2ETileset* tileset, int side, bool repaint)
         tab.widget->undo();
         if (repaint)
             QCoreApplication::processEvents();
+    }
+}
+
+// One redo of a 20-cell stroke and the paint it causes.
+void RedoPainted(benchmark::State& state, QX2ETileset* tileset, int side)
+{
+    Tab tab(tileset, side);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tab.openStroke(round++);
+        tab.release(tab.stroke.back());
+        tab.widget->undo();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        tab.widget->redo();
+        QCoreApplication::processEvents();
     }
 }
 
@@ -223,7 +244,7 @@ void UndoMemory(QX2ETileset* tileset, int side)
     const size_t start = HeapInUse();
     for (int i = 0; i < Steps; ++i) {
         widget.beginEdit(TesslarHistory::EditTiles);
-        widget.putTile(Layer(Tile::SteelWall), 1 + i % 14, 1 + i / 14, QX2EditorWidget::CombineSmart);
+        widget.putTile(Stack({ { Tile::SteelWall } }), 1 + i % 14, 1 + i / 14, QX2EditorWidget::CombineSmart);
         widget.endEdit();
     }
     const double pushed = double(HeapInUse() - start) / Steps;
@@ -236,6 +257,38 @@ void UndoMemory(QX2ETileset* tileset, int side)
                 "after undoing and redoing all %.0f bytes (%.2f x packed); %d steps\n",
                 side, side, packed, pushed, pushed / packed, travelled, travelled / packed,
                 widget.undoStack->count());
+}
+
+// The same for pencil strokes of 20 cells, each a step of the mouse.
+void StrokeMemory(QX2ETileset* tileset, int side)
+{
+    constexpr int Steps = 50;
+    Tab tab(tileset, side);
+    const double packed = double(PackedSize(tab.widget->map));
+
+    // Painted after each stroke, so that no queued redraw is counted.
+    QCoreApplication::processEvents();
+    const size_t start = HeapInUse();
+    for (int i = 0; i < Steps; ++i) {
+        tab.widget->setLeftTile(Stack({ { i % 2 ? Tile::Ice : Tile::Gravel } }));
+        tab.dragTo(tab.stroke, false);
+        tab.release(tab.stroke.back());
+        QCoreApplication::processEvents();
+    }
+    const double pushed = double(HeapInUse() - start) / Steps;
+    while (tab.widget->undoStack->canUndo()) {
+        tab.widget->undo();
+        QCoreApplication::processEvents();
+    }
+    while (tab.widget->undoStack->canRedo()) {
+        tab.widget->redo();
+        QCoreApplication::processEvents();
+    }
+    const double travelled = double(HeapInUse() - start) / Steps;
+    std::printf("undo memory of strokes on %dx%d: packed map %.0f bytes; per stroke %.0f bytes (%.2f x packed), "
+                "after undoing and redoing all %.0f bytes (%.2f x packed); %d steps\n",
+                side, side, packed, pushed, pushed / packed, travelled, travelled / packed,
+                tab.widget->undoStack->count());
 }
 
 void PrintRatio(const RatioReporter& reporter, const std::string& measured, const std::string& reference)
@@ -260,16 +313,19 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(Name("endEdit", side).c_str(), EndEdit, tileset, side)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(Name("undo", side).c_str(), Undo, tileset, side, false)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(StrokeRounds);
     }
     for (int side : { 32, 255 }) {
-        // A fixed count: the untimed stroke before each release costs far
-        // more than the release, and a timed minimum would run for minutes.
         benchmark::RegisterBenchmark(Name("strokeEndPainted", side).c_str(), StrokeEnd, tileset, side)
             ->Unit(benchmark::kMicrosecond)
-            ->Iterations(StrokeEndRounds);
+            ->Iterations(StrokeRounds);
         benchmark::RegisterBenchmark(Name("undoPainted", side).c_str(), Undo, tileset, side, true)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(StrokeRounds);
+        benchmark::RegisterBenchmark(Name("redoPainted", side).c_str(), RedoPainted, tileset, side)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(StrokeRounds);
         benchmark::RegisterBenchmark(Name("lineDrag", side).c_str(), LineDrag, tileset, side)
             ->Unit(benchmark::kMicrosecond);
     }
@@ -278,16 +334,18 @@ int main(int argc, char** argv)
     if (!RunWithRatios(argc, argv, reporter))
         return 1;
 
+    // A benchmark run a fixed number of times carries the count in its name.
+    const auto rounds = [](const std::string& name) { return name + "/iterations:" + std::to_string(StrokeRounds); };
     for (int side : { 100, 255 }) {
         PrintRatio(reporter, Name("endEdit", side), Name("writeRead", side));
-        PrintRatio(reporter, Name("undo", side), Name("writeRead", side));
+        PrintRatio(reporter, rounds(Name("undo", side)), Name("writeRead", side));
     }
-    // A benchmark run a fixed number of times carries the count in its name.
-    const std::string rounds = "/iterations:" + std::to_string(StrokeEndRounds);
-    PrintRatio(reporter, Name("strokeEndPainted", 255) + rounds, Name("strokeEndPainted", 32) + rounds);
-    for (const char* what : { "undoPainted", "lineDrag" })
-        PrintRatio(reporter, Name(what, 255), Name(what, 32));
+    for (const char* what : { "strokeEndPainted", "undoPainted", "redoPainted" })
+        PrintRatio(reporter, rounds(Name(what, 255)), rounds(Name(what, 32)));
+    PrintRatio(reporter, Name("lineDrag", 255), Name("lineDrag", 32));
     for (int side : { 100, 255 })
         UndoMemory(tileset, side);
+    for (int side : { 32, 255 })
+        StrokeMemory(tileset, side);
     return 0;
 }

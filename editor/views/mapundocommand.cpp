@@ -140,7 +140,8 @@ MapUndoCommand::MapUndoCommand(TesslarHistory::Type type, qx2::Map* map, const M
     , liveMap(map)
     , before(std::make_shared<const Snapshot>(*map))
 {
-    if (!previous || previous->liveMap.get() != map)
+    // A step kept cell by cell needs no after-state of the whole map.
+    if (!previous || previous->liveMap.get() != map || !previous->before)
         return;
     if (!previous->after)
         previous->after = before;
@@ -152,7 +153,7 @@ MapUndoCommand::MapUndoCommand(TesslarHistory::Type type, qx2::Map* map, KeepCel
     : nestCount(1)
     , historyType(type)
     , liveMap(map)
-    , keptNote(map->note)
+    , noteAtStart(map->note)
 {
 }
 
@@ -160,7 +161,7 @@ MapUndoCommand::~MapUndoCommand() = default;
 
 void MapUndoCommand::keepCell(int index)
 {
-    if (before || keptIndexes.contains(index))
+    if (before || ended || keptIndexes.contains(index))
         return;
     const qx2::MapData& grid = liveMap->mapData;
     const int cells = int(grid.width) * int(grid.height);
@@ -174,47 +175,90 @@ void MapUndoCommand::keepCell(int index)
         return;
     }
     keptIndexes.insert(index);
-    keptCells.emplace_back(index, grid.tiles[index]);
+    keptCells.push_back({ index, grid.tiles[index], Tile() });
 }
 
 void MapUndoCommand::keepWhole()
 {
-    if (before)
+    if (before || ended)
         return;
     swapKept();
     before = std::make_shared<const Snapshot>(*liveMap);
     swapKept();
     keptCells.clear();
     keptIndexes.clear();
-    keptNote.clear();
+    noteAtStart.clear();
+    noteAtEnd.clear();
 }
 
 void MapUndoCommand::swapKept()
 {
     qx2::Tile* tiles = liveMap->mapData.tiles.get();
     for (auto& kept : keptCells)
-        std::swap(tiles[kept.first], kept.second);
-    std::swap(liveMap->note, keptNote);
+        std::swap(tiles[kept.index], kept.start);
+    std::swap(liveMap->note, noteAtStart);
+}
+
+void MapUndoCommand::keepEnd()
+{
+    const qx2::Tile* tiles = liveMap->mapData.tiles.get();
+    // A cell the drag went back over, or put the same tile into, costs
+    // nothing to undo.
+    std::vector<KeptCell> changed;
+    changed.reserve(keptCells.size());
+    for (auto& kept : keptCells) {
+        if (tiles[kept.index] != kept.start)
+            changed.push_back({ kept.index, std::move(kept.start), tiles[kept.index] });
+    }
+    keptCells.swap(changed);
+    keptIndexes.clear();
+    keepsNote = liveMap->note != noteAtStart;
+    if (keepsNote)
+        noteAtEnd = liveMap->note;
+    else
+        noteAtStart.clear();
+    ended = true;
+}
+
+// The live map is at the other end of the step: only the kept cells and
+// the notes differ from the end being written.
+void MapUndoCommand::writeKept(bool toEnd)
+{
+    qx2::Tile* tiles = liveMap->mapData.tiles.get();
+    for (const auto& kept : keptCells)
+        tiles[kept.index] = toEnd ? kept.end : kept.start;
+    if (keepsNote)
+        liveMap->note = toEnd ? noteAtEnd : noteAtStart;
+}
+
+std::vector<int> MapUndoCommand::keptCellIndexes() const
+{
+    std::vector<int> indexes;
+    indexes.reserve(keptCells.size());
+    for (const auto& kept : keptCells)
+        indexes.push_back(kept.index);
+    return indexes;
 }
 
 void MapUndoCommand::undo()
 {
-    if (!after)
-        after = std::make_shared<const Snapshot>(*liveMap);
-    if (before) {
-        before->restoreInto(*liveMap);
+    if (!before) {
+        if (ended)
+            writeKept(false);
         return;
     }
-    // The live map is where the step ended: only the kept cells and the
-    // notes differ from its start. The record stays for the next undo.
-    qx2::Tile* tiles = liveMap->mapData.tiles.get();
-    for (const auto& kept : keptCells)
-        tiles[kept.first] = kept.second;
-    liveMap->note = keptNote;
+    if (!after)
+        after = std::make_shared<const Snapshot>(*liveMap);
+    before->restoreInto(*liveMap);
 }
 
 void MapUndoCommand::redo()
 {
+    if (!before) {
+        if (ended)
+            writeKept(true);
+        return;
+    }
     // Without an after-state the live map is still in it: the stack redoes
     // a step as it is pushed.
     if (after)
@@ -230,7 +274,16 @@ bool MapUndoCommand::leave(qx2::Map* map)
 {
     if (nestCount-- != 1)
         return false;
-    if (map && map != liveMap.get())
+    if (!map)
+        return true;
+    if (!before && map == liveMap.get()) {
+        keepEnd();
+        return true;
+    }
+    // Ending in another map than the live one leaves nothing to keep by
+    // the cell.
+    keepWhole();
+    if (map != liveMap.get())
         after = std::make_shared<const Snapshot>(*map);
     return true;
 }

@@ -8,15 +8,14 @@
 
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 // One undoable step on a map, recorded as two whole-map snapshots. The
 // command holds a reference on the live map for its whole life. A snapshot
 // keeps the bytes of the map's file, so a step costs what the map packs
 // to, and consecutive steps share the state between them. A drag's step
-// keeps its start as the few cells the drag changed, until something else
-// may change in it.
+// keeps only the few cells the drag changed and the notes, as they were at
+// its start and at its end, until something else may change in it.
 class MapUndoCommand : public QUndoCommand {
 public:
     // previous: the step at the top of the stack, which ended where this
@@ -51,21 +50,42 @@ public:
     // whole, as the map stood before the cells kept so far changed.
     void keepWhole();
 
+    // Whether undo and redo write back only the kept cells and the notes.
+    bool keepsCellsOnly() const { return !before; }
+    // The indexes of the cells that undo and redo write back, once the
+    // step is closed: those that differ between its start and its end.
+    std::vector<int> keptCellIndexes() const;
+
 private:
     class Snapshot;
+
+    struct KeptCell {
+        int index;
+        qx2::Tile start;
+        qx2::Tile end;
+    };
 
     // The kept cells and notes swapped with the live map's: the live map
     // goes from the start of the step to where it is now, and back.
     void swapKept();
+    // The end of a step kept cell by cell: the same cells as they are now.
+    void keepEnd();
+    void writeKept(bool toEnd);
 
     int nestCount;
     TesslarHistory::Type historyType;
     qx2::MapRef liveMap;
     // Null while the start is kept cell by cell.
     std::shared_ptr<const Snapshot> before;
-    std::vector<std::pair<int, qx2::Tile>> keptCells;
+    std::vector<KeptCell> keptCells;
+    // Only while the step is open.
     QSet<int> keptIndexes;
-    std::string keptNote;
+    // The step closed and its kept cells have their ends.
+    bool ended = false;
+    // False when the notes ended as they started.
+    bool keepsNote = true;
+    std::string noteAtStart;
+    std::string noteAtEnd;
     // Null while the live map is still in the after-state: it is taken when
     // the map first leaves it, by this step's undo or by the next step.
     mutable std::shared_ptr<const Snapshot> after;

@@ -192,26 +192,33 @@ void QX2EditorWidget::beginEdit(TesslarHistory::Type type)
         // The nested edit may change anything, unseen.
         pendingEdit->keepWhole();
         pendingEdit->nest();
-        stepSeen = false;
-    } else if (map && heldButton != 0 && currentCell == QPoint(-1, -1)) {
-        // Opened by a press: the drag reports each cell before it changes
-        // it, so the step keeps those instead of packing the whole map.
-        pendingEdit = new MapUndoCommand(type, map, MapUndoCommand::KeepChangedCells);
-        stepSeen = true;
+        stepKeepsCells = false;
     } else if (map) {
         // The step before the stack's index ended where this one starts.
         const auto* previous = dynamic_cast<const MapUndoCommand*>(undoStack->command(undoStack->index() - 1));
         pendingEdit = new MapUndoCommand(type, map, previous);
-        stepSeen = false;
+        stepKeepsCells = false;
     }
+}
+
+// As beginEdit, but a step of its own keeps only the cells that the drag
+// writes instead of packing the whole map.
+void QX2EditorWidget::beginDragEdit()
+{
+    if (pendingEdit || !map) {
+        beginEdit(TesslarHistory::EditTiles);
+        return;
+    }
+    pendingEdit = new MapUndoCommand(TesslarHistory::EditTiles, map, MapUndoCommand::KeepChangedCells);
+    stepKeepsCells = true;
 }
 
 void QX2EditorWidget::endEdit()
 {
     emit cellsSettled();
-    const bool seen = stepSeen;
+    const bool seen = stepKeepsCells;
     if (pendingEdit && pendingEdit->leave(map)) {
-        stepSeen = false;
+        stepKeepsCells = false;
         MapUndoCommand* step = pendingEdit;
         // Cleared before the push: slots of the stack's signals may open
         // steps of their own.
@@ -259,12 +266,21 @@ void QX2EditorWidget::redo()
 
 void QX2EditorWidget::updateForUndoCommand(const QUndoCommand* command)
 {
-    if (!dynamic_cast<const MapUndoCommand*>(command))
+    const auto* step = dynamic_cast<const MapUndoCommand*>(command);
+    if (!step)
         return;
     // Not only EditResize steps change the size: a resize may be nested in
     // a step of another kind.
     syncToMapSize();
-    markChangedCells();
+    if (!step->keepsCellsOnly()) {
+        markChangedCells();
+        return;
+    }
+    const int width = map ? map->mapData.width : 0;
+    if (width == 0)
+        return;
+    for (int index : step->keptCellIndexes())
+        updateCell(index % width, index / width);
 }
 
 void QX2EditorWidget::setZoom(double factor)
@@ -317,23 +333,6 @@ void QX2EditorWidget::setDrawMode(DrawMode mode)
     setCursor(CursorFor(mode));
 }
 
-void QX2EditorWidget::aboutToChange(int x, int y)
-{
-    if (pendingEdit && map)
-        pendingEdit->keepCell(y * map->mapData.width + x);
-}
-
-void QX2EditorWidget::aboutToChangeLayer(const qx2::Tile& layer)
-{
-    if (!pendingEdit)
-        return;
-    const int index = cellIndexOf(layer);
-    if (index < 0)
-        pendingEdit->keepWhole();
-    else
-        pendingEdit->keepCell(index);
-}
-
 // The index of the cell whose top is layer, or -1.
 int QX2EditorWidget::cellIndexOf(const qx2::Tile& layer) const
 {
@@ -349,26 +348,35 @@ int QX2EditorWidget::cellIndexOf(const qx2::Tile& layer) const
 
 void QX2EditorWidget::updateCell(int x, int y)
 {
-    updateCells(QRect(x, y, 1, 1));
-}
-
-void QX2EditorWidget::updateCells(const QRect& cells)
-{
-    if (!map)
+    if (!inMap(QPoint(x, y)))
         return;
-    const QRect inside = cells.intersected(QRect(0, 0, map->mapData.width, map->mapData.height));
-    if (inside.isEmpty())
-        return;
-    dirtyCells |= inside;
+    if (!dirty) {
+        // More cells queued than the map holds: a widget that is not shown
+        // paints nothing, and the whole map is redrawn once it does.
+        if (cellsToRedraw.size() >= int(map->mapData.width) * int(map->mapData.height)) {
+            cellsToRedraw.clear();
+            dirty = true;
+        } else {
+            cellsToRedraw.append(QPoint(x, y));
+        }
+    }
     // Any cell may change the path of any monster.
     if (paintFlags & ShowMonsterPaths) {
         update();
         return;
     }
+    // One rectangle around every cell since the last paint: each request
+    // then covers the one before, where many small squares would make a
+    // region that costs more the more cells a fill changes. A cell inside
+    // it is covered by a request already.
+    const QRect cell(x, y, 1, 1);
+    if (cellsToRepaint.contains(cell))
+        return;
+    cellsToRepaint |= cell;
     // Nearest-neighbour scaling may put a cell's edge one pixel either side
     // of its computed position.
-    update(QRect(QPoint(toScreen(inside.left()) - 1, toScreen(inside.top()) - 1),
-                 QPoint(toScreen(inside.right() + 1), toScreen(inside.bottom() + 1))));
+    update(QRect(QPoint(toScreen(cellsToRepaint.left()) - 1, toScreen(cellsToRepaint.top()) - 1),
+                 QPoint(toScreen(cellsToRepaint.right() + 1), toScreen(cellsToRepaint.bottom() + 1))));
 }
 
 void QX2EditorWidget::setPlainToolTip(const QString& text)

@@ -16,6 +16,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 class MapUndoCommand;
@@ -110,9 +111,9 @@ public:
     QImage renderSelection();
 
     // The one cell whose stack changed: only it is redrawn into the tile
-    // buffer and only its square is repainted. Whatever changes a single
-    // cell (putTile, the wire edits) calls this instead of setting dirty,
-    // which redraws the whole map.
+    // buffer and only its square is repainted, instead of the whole map
+    // that dirty redraws. The view's own changes of a cell go through
+    // writeCell, which calls this.
     void updateCell(int x, int y);
 
     // Tooltips of cells carry clue texts from the map file; they are shown
@@ -192,13 +193,30 @@ private:
     double zoom = 1.0;
     QPixmap tileBuffer;                  // the map at the tile size, never zoomed
     bool dirty = true;                   // tileBuffer must be redrawn whole
-    QRect dirtyCells;                    // cells to redraw into tileBuffer
+    QVector<QPoint> cellsToRedraw;       // into tileBuffer, where they changed
+    QRect cellsToRepaint;                // around every cell queued since the last paint
 
     // Mouse tools.
     bool cellAt(const QPoint& pos, QPoint* cell) const;
     bool inMap(const QPoint& cell) const;
-    void placeTile(const qx2::Tile& tile, int x, int y, CombineMode mode);
-    void updateLayer(const qx2::Tile& layer);
+    // Every change the view makes to a cell: the open step keeps what the
+    // cell held, change(stack) changes it and its redraw is queued. A cell
+    // outside the map throws before anything changes.
+    template <typename Change>
+    void writeCell(int x, int y, Change&& change)
+    {
+        if (qx2::Tile* stack = keptCell(x, y)) {
+            change(*stack);
+            updateCell(x, y);
+        }
+    }
+    void writeCell(int x, int y, const qx2::Tile& stack);
+    // The cell, told first to the open step; null without a map. Only for
+    // writeCell.
+    qx2::Tile* keptCell(int x, int y);
+    // A change of a layer the caller holds: through writeCell when it is a
+    // cell's top, else the step keeps the whole map and all is redrawn.
+    void changeLayer(qx2::Tile& layer, const std::function<bool(qx2::Tile&)>& change);
     void handleMove(QMouseEvent* event, const QPoint& cell);
     void finishDrag(CombineMode mode);
     void pencilStep(const QPoint& from, const QPoint& to, const qx2::Tile& tile, CombineMode mode);
@@ -215,17 +233,17 @@ private:
 
     // Redrawing only what changed. drawnCells is the grid as tileBuffer
     // shows it; after a change the view did not make cell by cell (the end
-    // of a step, an undo, a redo) the cells that differ from it are redrawn.
+    // of a step, an undo or redo of a step kept whole) the cells that
+    // differ from it are redrawn. A drag's step kept cell by cell names
+    // its cells itself.
     void markChangedCells();
-    void updateCells(const QRect& cells);
     qx2::MapData drawnCells;
-    // A drag's own step changes cells only through updateCell; any other
-    // step, or one nested in it, may change the map directly.
-    bool stepSeen = false;
-    // Told before a cell changes, so that a drag's step can keep what the
-    // cell held; a layer that is no cell's top makes the step keep all.
-    void aboutToChange(int x, int y);
-    void aboutToChangeLayer(const qx2::Tile& layer);
+    // The step a press opens keeps only the cells its drag writes, each
+    // through writeCell. stepKeepsCells says the open step is such a one
+    // and no other edit has nested in it, which may change the map
+    // directly and makes the step keep the whole map.
+    void beginDragEdit();
+    bool stepKeepsCells = false;
     int cellIndexOf(const qx2::Tile& layer) const;
     // What the last line or rectangle preview covered, each cell once with
     // its stack from before the preview, and the notes at the press: the

@@ -68,12 +68,9 @@ void QX2EditorWidget::pathStep(const QPoint& cell, const Tile& drawn, CombineMod
 // track laid over it next removes that section and no other tile's.
 void QX2EditorWidget::restoreCell(const QPoint& cell, const Tile& stack)
 {
-    Tile& target = map->mapData.tileAt(cell.x(), cell.y());
-    aboutToChange(cell.x(), cell.y());
-    const bool wasClue = target.bottom().type == Tile::Clue;
-    target = stack;
-    updateCell(cell.x(), cell.y());
-    const bool isClue = target.bottom().type == Tile::Clue;
+    const bool wasClue = map->mapData.tileAt(cell.x(), cell.y()).bottom().type == Tile::Clue;
+    writeCell(cell.x(), cell.y(), stack);
+    const bool isClue = map->mapData.tileAt(cell.x(), cell.y()).bottom().type == Tile::Clue;
     if (isClue && !wasClue)
         emit clueAdded(cell.x(), cell.y());
     else if (wasClue && !isClue)

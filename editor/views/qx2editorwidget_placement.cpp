@@ -1,23 +1,15 @@
 #include "qx2editorwidget.h"
 
 #include "map.h"
+#include "mapundocommand.h"
 #include "tileplacement.h"
 
 void QX2EditorWidget::putTile(const qx2::Tile& tile, int x, int y, CombineMode mode)
 {
-    placeTile(tile, x, y, mode);
-    updateCell(x, y);
-}
-
-// putTile without the repaint, for callers that change many cells.
-void QX2EditorWidget::placeTile(const qx2::Tile& tile, int x, int y, CombineMode mode)
-{
-    if (!map)
-        return;
-    // Throws for a cell outside the map before anything changes.
-    qx2::Tile& cell = map->mapData.tileAt(x, y);
-    aboutToChange(x, y);
-    switch (TilePlacement::Place(cell, tile, mode)) {
+    auto clue = TilePlacement::ClueKept;
+    writeCell(x, y, [&](qx2::Tile& cell) { clue = TilePlacement::Place(cell, tile, mode); });
+    // Heard once the cell is written: the slots open edits of their own.
+    switch (clue) {
     case TilePlacement::ClueAdded:
         emit clueAdded(x, y);
         break;
@@ -29,36 +21,48 @@ void QX2EditorWidget::placeTile(const qx2::Tile& tile, int x, int y, CombineMode
     }
 }
 
+qx2::Tile* QX2EditorWidget::keptCell(int x, int y)
+{
+    if (!map)
+        return nullptr;
+    qx2::Tile& cell = map->mapData.tileAt(x, y);
+    if (pendingEdit)
+        pendingEdit->keepCell(y * map->mapData.width + x);
+    return &cell;
+}
+
+void QX2EditorWidget::writeCell(int x, int y, const qx2::Tile& stack)
+{
+    writeCell(x, y, [&stack](qx2::Tile& cell) { cell = stack; });
+}
+
+void QX2EditorWidget::changeLayer(qx2::Tile& layer, const std::function<bool(qx2::Tile&)>& change)
+{
+    const int index = cellIndexOf(layer);
+    if (index >= 0) {
+        writeCell(index % map->mapData.width, index / map->mapData.width, [&](qx2::Tile& cell) { change(cell); });
+        return;
+    }
+    // A lower layer or a stack outside the map: no cell to name.
+    if (pendingEdit)
+        pendingEdit->keepWhole();
+    if (change(layer)) {
+        dirty = true;
+        update();
+    }
+}
+
 void QX2EditorWidget::addWire(qx2::Tile& tile, qx2::Tile::Direction direction)
 {
-    aboutToChangeLayer(tile);
-    if (TilePlacement::AddWire(tile, direction))
-        updateLayer(tile);
+    changeLayer(tile, [direction](qx2::Tile& layer) { return TilePlacement::AddWire(layer, direction); });
 }
 
 void QX2EditorWidget::addWireTunnel(qx2::Tile& tile, qx2::Tile::Direction direction)
 {
-    aboutToChangeLayer(tile);
-    if (TilePlacement::AddWireTunnel(tile, direction))
-        updateLayer(tile);
+    changeLayer(tile, [direction](qx2::Tile& layer) { return TilePlacement::AddWireTunnel(layer, direction); });
 }
 
 void QX2EditorWidget::delWire(qx2::Tile& tile, qx2::Tile::Direction direction)
 {
-    aboutToChangeLayer(tile);
-    if (TilePlacement::DelWire(tile, direction))
-        updateLayer(tile);
-}
-
-// Repaints the cell whose top is layer; any other layer, of which the
-// cell is not known, repaints the whole map.
-void QX2EditorWidget::updateLayer(const qx2::Tile& layer)
-{
-    const int index = cellIndexOf(layer);
-    if (index >= 0) {
-        updateCell(index % map->mapData.width, index / map->mapData.width);
-        return;
-    }
-    dirty = true;
-    update();
+    changeLayer(tile, [direction](qx2::Tile& layer) { return TilePlacement::DelWire(layer, direction); });
 }

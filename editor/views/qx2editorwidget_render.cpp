@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,6 +53,7 @@ void QX2EditorWidget::paintEvent(QPaintEvent* event)
     // than what the scroll area shows.
     painter.setClipRegion(event->region());
     renderTo(painter);
+    cellsToRepaint = QRect();
     // The box moves with the mouse: wherever it was drawn is painted again
     // when it moves.
     if (paintFlags & ShowViewport)
@@ -81,7 +83,7 @@ void QX2EditorWidget::renderTileBuffer()
     QPainter painter(&tileBuffer);
     drawCells(painter, QRect(0, 0, map->mapData.width, map->mapData.height), QPoint());
     drawnCells = map->mapData;
-    dirtyCells = QRect();
+    cellsToRedraw.clear();
 }
 
 void QX2EditorWidget::updateTileBuffer()
@@ -89,7 +91,7 @@ void QX2EditorWidget::updateTileBuffer()
     allocateTileBuffer();
     if (tileBuffer.isNull()) {
         dirty = false;
-        dirtyCells = QRect();
+        cellsToRedraw.clear();
         return;
     }
     const qx2::MapData& grid = map->mapData;
@@ -98,22 +100,21 @@ void QX2EditorWidget::updateTileBuffer()
         dirty = false;
         return;
     }
-    const QRect cells = dirtyCells.intersected(QRect(0, 0, grid.width, grid.height));
-    dirtyCells = QRect();
-    if (cells.isEmpty())
+    if (cellsToRedraw.isEmpty())
         return;
-    // The rectangle bounds what changed; only the cells in it that differ
-    // from the picture are drawn again.
+    const QVector<QPoint> cells = std::move(cellsToRedraw);
+    cellsToRedraw.clear();
+    // A cell queued twice, or changed back, is drawn as the picture needs.
     QPainter painter(&tileBuffer);
-    for (int y = cells.top(); y <= cells.bottom(); ++y) {
-        for (int x = cells.left(); x <= cells.right(); ++x) {
-            qx2::Tile& drawn = drawnCells.tileAt(x, y);
-            const qx2::Tile& now = grid.tileAt(x, y);
-            if (SameLayers(drawn, now))
-                continue;
-            drawCells(painter, QRect(x, y, 1, 1), QPoint());
-            drawn = now;
-        }
+    for (const QPoint& cell : cells) {
+        if (cell.x() >= grid.width || cell.y() >= grid.height)
+            continue;
+        qx2::Tile& drawn = drawnCells.tileAt(cell.x(), cell.y());
+        const qx2::Tile& now = grid.tileAt(cell.x(), cell.y());
+        if (SameLayers(drawn, now))
+            continue;
+        drawCells(painter, QRect(cell, QSize(1, 1)), QPoint());
+        drawn = now;
     }
 }
 
@@ -128,25 +129,16 @@ void QX2EditorWidget::markChangedCells()
         update();
         return;
     }
-    // One rectangle around every changed cell: repainting more than changed
-    // costs little, a region of many scattered cells a lot.
     const int w = grid.width;
     const int h = grid.height;
-    int left = w, top = h, right = -1, bottom = -1;
     const qx2::Tile* now = grid.tiles.get();
     const qx2::Tile* drawn = drawnCells.tiles.get();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x, ++now, ++drawn) {
-            if (SameLayers(*drawn, *now))
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = y;
+            if (!SameLayers(*drawn, *now))
+                updateCell(x, y);
         }
     }
-    if (right >= 0)
-        updateCells(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
 // The tile buffer through a painter scaled exactly as a nearest-neighbour

@@ -79,7 +79,7 @@ void QX2EditorWidget::mousePressEvent(QMouseEvent* event)
         pressNote = map->note;
     dragEdit = nullptr;
     if (IsDrawingButton(button) && IsEditingMode(dragMode)) {
-        beginEdit(TesslarHistory::EditTiles);
+        beginDragEdit();
         dragEdit = pendingEdit;
     }
 
@@ -222,12 +222,8 @@ void QX2EditorWidget::drawShape(const QPoint& cell, const Tile& tile, CombineMod
     // preview changed, and the notes, whose clue sections follow the clue
     // tiles placed and removed.
     for (const auto& covered : qAsConst(previewCovered)) {
-        const QPoint& p = covered.first;
-        if (!inMap(p))
-            continue;
-        aboutToChange(p.x(), p.y());
-        map->mapData.tileAt(p.x(), p.y()) = covered.second;
-        updateCell(p.x(), p.y());
+        if (inMap(covered.first))
+            writeCell(covered.first.x(), covered.first.y(), covered.second);
     }
     previewCovered.clear();
     if (map->note != pressNote)
@@ -250,8 +246,7 @@ void QX2EditorWidget::drawShape(const QPoint& cell, const Tile& tile, CombineMod
             seen.insert(p.y() * width + p.x());
             previewCovered.append({ p, map->mapData.tileAt(p.x(), p.y()) });
         }
-        placeTile(tile, p.x(), p.y(), mode);
-        updateCell(p.x(), p.y());
+        putTile(tile, p.x(), p.y(), mode);
     }
 }
 
@@ -275,18 +270,19 @@ void QX2EditorWidget::wireStep(const QPoint& cell, const QMouseEvent* event)
     }
     if (cell == origin)
         return;
-    const auto side = Tile::Direction(DrawShapes::StepDirection(origin, cell));
-    const auto opposite = Tile::Direction((side + 2) % 4);
-    Tile& from = map->mapData.tileAt(origin.x(), origin.y());
-    Tile& to = map->mapData.tileAt(cell.x(), cell.y());
+    const int side = DrawShapes::StepDirection(origin, cell);
+    const int opposite = (side + 2) % 4;
+    const auto wire = [this](const QPoint& at, bool (*edit)(Tile&, int), int direction) {
+        writeCell(at.x(), at.y(), [=](Tile& stack) { edit(stack, direction); });
+    };
     if (heldButton == Qt::RightButton) {
-        delWire(from, side);
-        delWire(to, opposite);
+        wire(origin, TilePlacement::DelWire, side);
+        wire(cell, TilePlacement::DelWire, opposite);
     } else if (event->modifiers() & Qt::ShiftModifier) {
-        addWireTunnel(from, side);
+        wire(origin, TilePlacement::AddWireTunnel, side);
     } else {
-        addWire(from, side);
-        addWire(to, opposite);
+        wire(origin, TilePlacement::AddWire, side);
+        wire(cell, TilePlacement::AddWire, opposite);
     }
     origin = cell;
 }
@@ -300,22 +296,18 @@ void QX2EditorWidget::floodFill(int x, int y, const Tile& tile, CombineMode mode
     const int width = map->mapData.width;
     const int height = map->mapData.height;
     const Tile old(map->mapData.tileAt(x, y));
-    placeTile(fill, x, y, mode);
-    if (map->mapData.tileAt(x, y) == old) {
-        updateCell(x, y);
+    putTile(fill, x, y, mode);
+    if (map->mapData.tileAt(x, y) == old)
         return;
-    }
 
     // Breadth first with a plain queue; each cell filled stops matching
     // old, so none enters twice.
     std::vector<int> queue;
     queue.push_back(y * width + x);
-    QRect filled(x, y, 1, 1);
     auto visit = [&](int nx, int ny) {
         if (map->mapData.tileAt(nx, ny) == old) {
-            placeTile(fill, nx, ny, mode);
+            putTile(fill, nx, ny, mode);
             queue.push_back(ny * width + nx);
-            filled |= QRect(nx, ny, 1, 1);
         }
     };
     for (size_t head = 0; head < queue.size(); ++head) {
@@ -330,5 +322,4 @@ void QX2EditorWidget::floodFill(int x, int y, const Tile& tile, CombineMode mode
         if (cy < height - 1)
             visit(cx, cy + 1);
     }
-    updateCells(filled);
 }

@@ -1,4 +1,5 @@
 #include "drawtoolsfixture.h"
+#include "mapundocommand.h"
 
 #include <QScreen>
 #include <QSignalSpy>
@@ -227,26 +228,66 @@ void TestEditStepRedraw::previewKeepsTheTextOfAClueItLeaves()
 void TestEditStepRedraw::dragUndoesToItsStart_data()
 {
     QTest::addColumn<Steps>("steps");
+    // Whether the drag's step should keep only the cells it changed.
+    QTest::addColumn<bool>("cellsOnly");
 
-    const auto inMode = [](QX2EditorWidget::DrawMode mode, const Tile& tile, const QVector<QPoint>& cells) {
+    const auto inMode = [](QX2EditorWidget::DrawMode mode, const Tile& tile, const QVector<QPoint>& cells,
+                           Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         return Steps([=](DrawingWidget& d) {
             d.widget.setDrawMode(mode);
             d.widget.setLeftTile(tile);
-            d.drag(cells);
+            d.widget.setRightTile(tile);
+            d.drag(cells, button, modifiers);
+        });
+    };
+    // A tool of the test's own, hooked on the drag's moves: it writes
+    // through the view's public edits and never says a cell will change.
+    const auto withTool = [](const std::function<void(DrawingWidget&)>& tool) {
+        return Steps([=](DrawingWidget& d) {
+            const QMetaObject::Connection hook = QObject::connect(&d.widget, &QX2EditorWidget::mouseInfo,
+                                                                  [&d, tool] { tool(d); });
+            d.drag({ QPoint(0, 0), QPoint(1, 0) });
+            QObject::disconnect(hook);
         });
     };
     QTest::newRow("pencil") << inMode(QX2EditorWidget::DrawPencil, Layer(Tile::RedKey, Layer(Tile::Ice)),
-                                      { QPoint(0, 0), QPoint(5, 0), QPoint(5, 3) });
+                                      { QPoint(0, 0), QPoint(5, 0), QPoint(5, 3) })
+                            << true;
     QTest::newRow("line over a clue and off it again")
-        << inMode(QX2EditorWidget::DrawLine, Wall(), { QPoint(1, 4), QPoint(8, 4), QPoint(1, 9), QPoint(6, 4) });
+        << inMode(QX2EditorWidget::DrawLine, Wall(), { QPoint(1, 4), QPoint(8, 4), QPoint(1, 9), QPoint(6, 4) })
+        << false;
+    QTest::newRow("line back over the cells it left")
+        << inMode(QX2EditorWidget::DrawLine, Wall(), { QPoint(1, 1), QPoint(8, 1), QPoint(1, 6), QPoint(6, 2) })
+        << true;
     QTest::newRow("filled rectangle shrinking")
-        << inMode(QX2EditorWidget::DrawFill, Layer(Tile::Water), { QPoint(0, 0), QPoint(11, 10), QPoint(2, 2) });
+        << inMode(QX2EditorWidget::DrawFill, Layer(Tile::Water), { QPoint(0, 0), QPoint(11, 10), QPoint(2, 2) })
+        << false;
     QTest::newRow("flood fill of more cells than a step keeps")
-        << inMode(QX2EditorWidget::DrawFlood, Layer(Tile::Gravel), { QPoint(7, 7) });
+        << inMode(QX2EditorWidget::DrawFlood, Layer(Tile::Gravel), { QPoint(7, 7) }) << false;
     QTest::newRow("path of force floors") << inMode(QX2EditorWidget::DrawPathMaker, Layer(Tile::ForceN),
-                                                    { QPoint(2, 6), QPoint(3, 6), QPoint(3, 7), QPoint(4, 7) });
+                                                    { QPoint(2, 6), QPoint(3, 6), QPoint(3, 7), QPoint(4, 7) })
+                                          << true;
+    QTest::newRow("track whose straight piece gives way to a curve")
+        << inMode(QX2EditorWidget::DrawPathMaker, Layer(Tile::TrainTrack),
+                  { QPoint(6, 1), QPoint(7, 1), QPoint(7, 2), QPoint(8, 2) })
+        << true;
     QTest::newRow("wires") << inMode(QX2EditorWidget::DrawWires, Layer(Tile::Floor),
-                                     { QPoint(2, 2), QPoint(3, 2), QPoint(3, 3), QPoint(2, 3) });
+                                     { QPoint(2, 2), QPoint(3, 2), QPoint(3, 3), QPoint(2, 3) })
+                           << true;
+    QTest::newRow("wires with tunnels") << inMode(QX2EditorWidget::DrawWires, Layer(Tile::Floor),
+                                                  { QPoint(2, 2), QPoint(3, 2), QPoint(3, 3) }, Qt::LeftButton,
+                                                  Qt::ShiftModifier)
+                                        << true;
+    QTest::newRow("wires taken away") << inMode(QX2EditorWidget::DrawWires, Layer(Tile::Floor),
+                                                { QPoint(5, 2), QPoint(6, 2), QPoint(6, 3) }, Qt::RightButton)
+                                      << true;
+    QTest::newRow("tool putting a tile away from the mouse")
+        << withTool([](DrawingWidget& d) { d.widget.putTile(Wall(), 5, 5, QX2EditorWidget::CombineReplace); })
+        << true;
+    QTest::newRow("tool wiring a cell")
+        << withTool([](DrawingWidget& d) { d.widget.addWire(d.cell(5, 2), Tile::South); }) << true;
+    QTest::newRow("tool wiring the floor under a creature")
+        << withTool([](DrawingWidget& d) { d.widget.addWire(*d.cell(7, 5).below(), Tile::East); }) << false;
     QTest::newRow("window edit inside a drag")
         << Steps([](DrawingWidget& d) {
                d.press(QPoint(0, 3));
@@ -255,17 +296,22 @@ void TestEditStepRedraw::dragUndoesToItsStart_data()
                d.widget.endEdit();
                d.move(QPoint(2, 3));
                d.release(QPoint(2, 3));
-           });
+           })
+        << false;
 }
 
 void TestEditStepRedraw::dragUndoesToItsStart()
 {
     QFETCH(Steps, steps);
+    QFETCH(bool, cellsOnly);
     DrawingWidget d;
     Map* map = new Map;
     fixture::FillEveryMember(*map, 9);
     map->mapData.tileAt(4, 4) = Layer(Tile::Clue);
     map->setClueForTile(4, 4, "under the line");
+    map->mapData.tileAt(5, 2).modifier = Tile::WireE | Tile::TunnelN;
+    map->mapData.tileAt(6, 2).modifier = Tile::WireW | Tile::WireS;
+    map->mapData.tileAt(7, 5) = Layer(Tile::Walker, Layer(Tile::Floor), Tile::West);
     d.widget.setMap(map);
     map->unref();
     fixture::KeepClueSections(d.widget);
@@ -278,6 +324,9 @@ void TestEditStepRedraw::dragUndoesToItsStart()
 
     steps(d);
     QCOMPARE(d.widget.undoStack->count(), 2);
+    const auto* step = dynamic_cast<const MapUndoCommand*>(d.widget.undoStack->command(1));
+    QVERIFY(step);
+    QCOMPARE(step->keepsCellsOnly(), cellsOnly);
     Map end;
     end.copyFrom(d.widget.map);
     QVERIFY(!SameMap(start, end));
@@ -285,8 +334,10 @@ void TestEditStepRedraw::dragUndoesToItsStart()
     for (int round = 0; round < 2; ++round) {
         d.widget.undo();
         QVERIFY(SameMap(*d.widget.map, start));
+        QVERIFY(Shown(d.widget) == WholeRedraw(d.widget, 0));
         d.widget.redo();
         QVERIFY(SameMap(*d.widget.map, end));
+        QVERIFY(Shown(d.widget) == WholeRedraw(d.widget, 0));
     }
     d.widget.undo();
     d.widget.undo();
@@ -315,6 +366,16 @@ void TestEditStepRedraw::screenShowsAWholeRepaint_data()
     };
     QTest::newRow("end of a stroke") << stroke << 0;
     QTest::newRow("end of a stroke, overlays on") << stroke << both;
+    // Only the stroke's own cells are redrawn, at each end of its step.
+    const Steps undoRedo = [=](DrawingWidget& d) {
+        stroke(d);
+        OnScreen(d.widget);
+        d.widget.undo();
+        QVERIFY(ScreenIsWhole(d.widget));
+        d.widget.redo();
+    };
+    QTest::newRow("undo and redo of a stroke") << undoRedo << 0;
+    QTest::newRow("undo and redo of a stroke, overlays on") << undoRedo << both;
     QTest::newRow("mouse over teleports and away") << hover << 0;
     QTest::newRow("viewport box following the mouse") << hover << viewport;
     QTest::newRow("viewport box after a zoom")

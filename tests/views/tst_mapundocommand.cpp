@@ -4,6 +4,9 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <functional>
+#include <vector>
+
 using fixture::FloorMap;
 using fixture::Layer;
 using fixture::SameMap;
@@ -12,6 +15,7 @@ using qx2::Tile;
 using namespace TesslarHistory;
 
 Q_DECLARE_METATYPE(TesslarHistory::Type)
+Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {
 
@@ -85,6 +89,8 @@ private slots:
     void obsoleteComparesOnlyTheMergingFields();
     void unpackableMapUndoesExactly_data();
     void unpackableMapUndoesExactly();
+    void cellStepUndoesExactly_data();
+    void cellStepUndoesExactly();
 };
 
 void TestMapUndoCommand::holdsOneReference()
@@ -308,6 +314,110 @@ void TestMapUndoCommand::unpackableMapUndoesExactly()
         stack.redo();
         QVERIFY(SameMap(*map, changed));
     }
+    stack.clear();
+    QCOMPARE(map->refs, 1);
+    map->unref();
+}
+
+using CellEdit = std::function<void(MapUndoCommand&, Map&)>;
+Q_DECLARE_METATYPE(CellEdit)
+
+void TestMapUndoCommand::cellStepUndoesExactly_data()
+{
+    QTest::addColumn<CellEdit>("edit");
+    QTest::addColumn<bool>("cellsOnly");
+    // The cells undo and redo write back, in the order first kept.
+    QTest::addColumn<std::vector<int>>("written");
+
+    // Each cell is kept before it changes, as the view's drag does.
+    const auto put = [](MapUndoCommand& c, Map& m, int index, const Tile& stack) {
+        c.keepCell(index);
+        m.mapData.tiles[size_t(index)] = stack;
+    };
+    const Tile ship = Layer(Tile::Ship, Layer(Tile::Ice), Tile::East);
+    QTest::newRow("cells and the notes")
+        << CellEdit([=](MapUndoCommand& c, Map& m) {
+               put(c, m, 5, Layer(Tile::Wall));
+               put(c, m, 2, ship);
+               put(c, m, 5, Layer(Tile::Water));
+               m.note = "[CLUE]\nnew";
+           })
+        << true << std::vector<int> { 5, 2 };
+    QTest::newRow("cells put back or left as they were")
+        << CellEdit([=](MapUndoCommand& c, Map& m) {
+               const Tile held = m.mapData.tiles[4];
+               put(c, m, 4, Layer(Tile::Wall));
+               put(c, m, 3, Layer(Tile::Gravel));
+               put(c, m, 4, held);
+               put(c, m, 7, m.mapData.tiles[7]);
+           })
+        << true << std::vector<int> { 3 };
+    QTest::newRow("a cell outside the map")
+        << CellEdit([=](MapUndoCommand& c, Map& m) {
+               put(c, m, 1, Layer(Tile::Wall));
+               c.keepCell(72);
+               m.title = "anything may change";
+               put(c, m, 2, ship);
+           })
+        << false << std::vector<int>();
+    QTest::newRow("more cells than are kept one by one")
+        << CellEdit([=](MapUndoCommand& c, Map& m) {
+               for (int i = 0; i < 72; ++i)
+                   put(c, m, i, Layer(i % 2 ? Tile::Ice : Tile::Wall));
+           })
+        << false << std::vector<int>();
+    QTest::newRow("anything after some cells")
+        << CellEdit([=](MapUndoCommand& c, Map& m) {
+               put(c, m, 0, Layer(Tile::Wall));
+               m.note = "kept at the start of the step";
+               c.keepWhole();
+               m.option.timeLimit = 999;
+               m.mapData.tileAt(3, 2) = ship;
+               put(c, m, 0, Layer(Tile::Water));
+           })
+        << false << std::vector<int>();
+}
+
+void TestMapUndoCommand::cellStepUndoesExactly()
+{
+    QFETCH(CellEdit, edit);
+    QFETCH(bool, cellsOnly);
+    QFETCH(std::vector<int>, written);
+    Map* map = new Map;
+    fixture::FillEveryMember(*map, 1);
+    // 72 cells: more than a step keeps one by one.
+    map->mapData.resize(9, 8);
+    Map first;
+    first.copyFrom(map);
+    QUndoStack stack;
+    // A step before, whose after-state the cell step must not disturb.
+    PushStep(stack, map, EditTitle, 4);
+    Map start;
+    start.copyFrom(map);
+
+    auto* command = new MapUndoCommand(EditTiles, map, MapUndoCommand::KeepChangedCells);
+    edit(*command, *map);
+    Map end;
+    end.copyFrom(map);
+    QVERIFY(command->leave(map));
+    stack.push(command);
+    QCOMPARE(command->keepsCellsOnly(), cellsOnly);
+    if (cellsOnly)
+        QCOMPARE(command->keptCellIndexes(), written);
+
+    for (int round = 0; round < 2; ++round) {
+        stack.undo();
+        QVERIFY(SameMap(*map, start));
+        stack.redo();
+        QVERIFY(SameMap(*map, end));
+    }
+    stack.undo();
+    stack.undo();
+    QVERIFY(SameMap(*map, first));
+    stack.redo();
+    QVERIFY(SameMap(*map, start));
+    stack.redo();
+    QVERIFY(SameMap(*map, end));
     stack.clear();
     QCOMPARE(map->refs, 1);
     map->unref();
