@@ -170,6 +170,12 @@ private:
     void rememberRecentFile(const QString& path);
     // The message of a data-layer error, or what another exception says.
     static QString errorText(const std::exception& e);
+    // Runs a user's edit; what it throws is shown in a box, by when the
+    // edit's steps have put the map back. False when it threw: nothing is
+    // thrown out of a slot.
+    template <typename Edit>
+    bool guarded(Edit edit);
+    void showFailure(const std::exception& error);
 
     QMenu* m_recentMenu = nullptr;
 
@@ -394,6 +400,18 @@ private:
 
     friend struct MainWindowProbe; // lets the tests read the window's state
 };
+
+template <typename Edit>
+bool TesslarMain::guarded(Edit edit)
+{
+    try {
+        edit();
+        return true;
+    } catch (const std::exception& error) {
+        showFailure(error);
+    }
+    return false;
+}
 
 // The quib and point counters of the map properties dock and the report.
 QString formatQuibs(const std::pair<int, int>& quibs);

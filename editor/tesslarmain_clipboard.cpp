@@ -4,6 +4,7 @@
 #include "clipboarddata.h"
 #include "clipboardmap.h"
 #include "cluesections.h"
+#include "editstep.h"
 #include "errors.h"
 #include "leveldata.h"
 #include "map.h"
@@ -219,23 +220,25 @@ void TesslarMain::clearSelection(QX2EditorWidget* view)
     // A clue tile cleared here loses its section through the view's
     // clueDeleted, inside this same step.
     const Tile floor;
-    view->beginEdit(TesslarHistory::EditTiles);
+    EditStep step(view, TesslarHistory::EditTiles);
     for (int y = cells.top(); y <= cells.bottom(); ++y) {
         for (int x = cells.left(); x <= cells.right(); ++x)
             view->putTile(floor, x, y, QX2EditorWidget::CombineReplace);
     }
-    view->endEdit();
+    step.end();
     updateMapProperties(view->map);
 }
 
 void TesslarMain::onCutAction()
 {
-    if (QX2EditorWidget* view = currentEditor()) {
-        if (copySelection(view))
-            clearSelection(view);
-    } else if (QX2ScriptEditor* editor = currentScriptEditor()) {
-        editor->cut();
-    }
+    guarded([&] {
+        if (QX2EditorWidget* view = currentEditor()) {
+            if (copySelection(view))
+                clearSelection(view);
+        } else if (QX2ScriptEditor* editor = currentScriptEditor()) {
+            editor->cut();
+        }
+    });
 }
 
 void TesslarMain::onCopyAction()
@@ -248,67 +251,75 @@ void TesslarMain::onCopyAction()
 
 void TesslarMain::onPasteAction()
 {
-    QX2EditorWidget* view = currentEditor();
-    if (!view) {
-        if (QX2ScriptEditor* editor = currentScriptEditor())
-            editor->paste();
-        return;
-    }
+    guarded([&] {
+        QX2EditorWidget* view = currentEditor();
+        if (!view) {
+            if (QX2ScriptEditor* editor = currentScriptEditor())
+                editor->paste();
+            return;
+        }
 
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data)
-        return;
-    qx2::ClipboardMap block;
-    bool found = false;
-    if (!ReportingErrors(this, tr("Error parsing clipboard data: %1"),
-                         [&] { found = ReadClipboardBlock(data, &block); })
-        || !found)
-        return;
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (!data)
+            return;
+        qx2::ClipboardMap block;
+        bool found = false;
+        if (!ReportingErrors(this, tr("Error parsing clipboard data: %1"),
+                             [&] { found = ReadClipboardBlock(data, &block); })
+            || !found)
+            return;
 
-    qx2::Map* map = view->map;
-    const int x = view->selection == QX2EditorWidget::SelectionNone ? 0 : view->selection.left();
-    const int y = view->selection == QX2EditorWidget::SelectionNone ? 0 : view->selection.top();
-    const int width = std::min<int>(block.mapData.width, map->mapData.width - x);
-    const int height = std::min<int>(block.mapData.height, map->mapData.height - y);
-    // Nothing of the block lands inside the map.
-    if (width < 1 || height < 1)
-        return;
+        qx2::Map* map = view->map;
+        const int x = view->selection == QX2EditorWidget::SelectionNone ? 0 : view->selection.left();
+        const int y = view->selection == QX2EditorWidget::SelectionNone ? 0 : view->selection.top();
+        const int width = std::min<int>(block.mapData.width, map->mapData.width - x);
+        const int height = std::min<int>(block.mapData.height, map->mapData.height - y);
+        // Nothing of the block lands inside the map.
+        if (width < 1 || height < 1)
+            return;
 
-    view->beginEdit(TesslarHistory::EditTiles);
-    view->selection = QRect(x, y, width, height);
+        EditStep step(view, TesslarHistory::EditTiles);
+        view->selection = QRect(x, y, width, height);
 
-    PasteClueSections(map, block, QRect(x, y, width, height));
-    view->endEdit();
-    updateMapProperties(map);
-    // Cut, Copy and Clear act on the pasted block from now on.
-    for (int n : { ActCut, ActCopy, ActClear })
-        m_actions[n]->setEnabled(true);
+        PasteClueSections(map, block, QRect(x, y, width, height));
+        step.end();
+        updateMapProperties(map);
+        // Cut, Copy and Clear act on the pasted block from now on.
+        for (int n : { ActCut, ActCopy, ActClear })
+            m_actions[n]->setEnabled(true);
+    });
 }
 
 void TesslarMain::onClearAction()
 {
-    if (QX2EditorWidget* view = currentEditor())
-        clearSelection(view);
-    else if (QX2ScriptEditor* editor = currentScriptEditor())
-        editor->deleteSelection();
+    guarded([&] {
+        if (QX2EditorWidget* view = currentEditor())
+            clearSelection(view);
+        else if (QX2ScriptEditor* editor = currentScriptEditor())
+            editor->deleteSelection();
+    });
 }
 
 void TesslarMain::onUndoAction()
 {
-    if (QX2EditorWidget* view = currentEditor()) {
-        view->undo();
-        updateMapProperties(view->map);
-    } else if (QX2ScriptEditor* editor = currentScriptEditor()) {
-        editor->undo();
-    }
+    guarded([&] {
+        if (QX2EditorWidget* view = currentEditor()) {
+            view->undo();
+            updateMapProperties(view->map);
+        } else if (QX2ScriptEditor* editor = currentScriptEditor()) {
+            editor->undo();
+        }
+    });
 }
 
 void TesslarMain::onRedoAction()
 {
-    if (QX2EditorWidget* view = currentEditor()) {
-        view->redo();
-        updateMapProperties(view->map);
-    } else if (QX2ScriptEditor* editor = currentScriptEditor()) {
-        editor->redo();
-    }
+    guarded([&] {
+        if (QX2EditorWidget* view = currentEditor()) {
+            view->redo();
+            updateMapProperties(view->map);
+        } else if (QX2ScriptEditor* editor = currentScriptEditor()) {
+            editor->redo();
+        }
+    });
 }

@@ -361,9 +361,12 @@ bool TesslarMain::saveScript(const QString& text, const QString& path)
 
 QString TesslarMain::errorText(const std::exception& e)
 {
-    if (auto* runtime = dynamic_cast<const qxl::RuntimeError*>(&e))
-        return runtime->message;
-    return QString::fromLocal8Bit(e.what());
+    return qxl::ErrorText(e);
+}
+
+void TesslarMain::showFailure(const std::exception& error)
+{
+    Prompts::Current().critical(this, tr("Error"), errorText(error));
 }
 
 void TesslarMain::rememberRecentFile(const QString& path)

@@ -1,5 +1,6 @@
 #include "tesslarmain.h"
 
+#include "editstep.h"
 #include "latin1.h"
 #include "map.h"
 #include "mapdata.h"
@@ -23,9 +24,9 @@ void StoreIfChanged(QX2EditorWidget* view, TesslarHistory::Type type, T& field, 
 {
     if (field == value)
         return;
-    view->beginEdit(type);
+    EditStep step(view, type);
     field = value;
-    view->endEdit();
+    step.end();
 }
 
 // The stored number of a combo box; an empty selection reads as 0.
@@ -164,87 +165,113 @@ QX2EditorWidget* TesslarMain::propsTarget() const
 
 void TesslarMain::onTitleChanged(const QString& text)
 {
-    if (QX2EditorWidget* view = propsTarget())
-        StoreIfChanged(view, TesslarHistory::EditTitle, view->map->title, toLatin1String(text));
+    guarded([&] {
+        if (QX2EditorWidget* view = propsTarget())
+            StoreIfChanged(view, TesslarHistory::EditTitle, view->map->title, toLatin1String(text));
+    });
 }
 
 void TesslarMain::onAuthorChanged(const QString& text)
 {
-    if (QX2EditorWidget* view = propsTarget())
-        StoreIfChanged(view, TesslarHistory::EditAuthor, view->map->author, toLatin1String(text));
+    guarded([&] {
+        if (QX2EditorWidget* view = propsTarget())
+            StoreIfChanged(view, TesslarHistory::EditAuthor, view->map->author, toLatin1String(text));
+    });
 }
 
 void TesslarMain::onLockChanged(const QString& text)
 {
-    if (QX2EditorWidget* view = propsTarget())
-        StoreIfChanged(view, TesslarHistory::EditLock, view->map->lock, toLatin1String(text));
+    guarded([&] {
+        if (QX2EditorWidget* view = propsTarget())
+            StoreIfChanged(view, TesslarHistory::EditLock, view->map->lock, toLatin1String(text));
+    });
 }
 
 void TesslarMain::onEditorVersionChanged(const QString& text)
 {
-    if (QX2EditorWidget* view = propsTarget())
-        StoreIfChanged(view, TesslarHistory::EditVersion, view->map->editorVersion, toLatin1String(text));
+    guarded([&] {
+        if (QX2EditorWidget* view = propsTarget())
+            StoreIfChanged(view, TesslarHistory::EditVersion, view->map->editorVersion, toLatin1String(text));
+    });
 }
 
 void TesslarMain::onTimeLimitChanged(int value)
 {
-    if (QX2EditorWidget* view = propsTarget())
-        StoreIfChanged(view, TesslarHistory::EditTimeLimit, view->map->option.timeLimit, uint16_t(value));
+    guarded([&] {
+        if (QX2EditorWidget* view = propsTarget())
+            StoreIfChanged(view, TesslarHistory::EditTimeLimit, view->map->option.timeLimit, uint16_t(value));
+    });
 }
 
 void TesslarMain::onViewportChanged()
 {
-    if (QX2EditorWidget* view = propsTarget())
-        StoreIfChanged(view, TesslarHistory::EditOptions, view->map->option.view, ComboValue(m_viewCombo));
+    guarded([&] {
+        if (QX2EditorWidget* view = propsTarget())
+            StoreIfChanged(view, TesslarHistory::EditOptions, view->map->option.view, ComboValue(m_viewCombo));
+    });
 }
 
 void TesslarMain::onBlobPatternChanged()
 {
-    if (QX2EditorWidget* view = propsTarget())
-        StoreIfChanged(view, TesslarHistory::EditOptions, view->map->option.blobPattern, ComboValue(m_blobsCombo));
+    guarded([&] {
+        if (QX2EditorWidget* view = propsTarget())
+            StoreIfChanged(view, TesslarHistory::EditOptions, view->map->option.blobPattern, ComboValue(m_blobsCombo));
+    });
 }
 
 void TesslarMain::onHideLogicChanged()
 {
-    if (QX2EditorWidget* view = propsTarget())
-        StoreIfChanged(view, TesslarHistory::EditOptions, view->map->option.hideLogic, m_hideLogicCheck->isChecked());
+    guarded([&] {
+        if (QX2EditorWidget* view = propsTarget())
+            StoreIfChanged(view, TesslarHistory::EditOptions, view->map->option.hideLogic, m_hideLogicCheck->isChecked());
+    });
 }
 
 void TesslarMain::onQX1BootsChanged()
 {
-    if (QX2EditorWidget* view = propsTarget())
-        StoreIfChanged(view, TesslarHistory::EditOptions, view->map->option.qx1Boots, m_qx1BootsCheck->isChecked());
+    guarded([&] {
+        if (QX2EditorWidget* view = propsTarget())
+            StoreIfChanged(view, TesslarHistory::EditOptions, view->map->option.qx1Boots, m_qx1BootsCheck->isChecked());
+    });
 }
 
 void TesslarMain::onReadOnlyChanged()
 {
-    if (QX2EditorWidget* view = propsTarget())
-        StoreIfChanged(view, TesslarHistory::EditOptions, view->map->readOnly, m_readOnlyCheck->isChecked());
+    guarded([&] {
+        if (QX2EditorWidget* view = propsTarget())
+            StoreIfChanged(view, TesslarHistory::EditOptions, view->map->readOnly, m_readOnlyCheck->isChecked());
+    });
 }
 
 void TesslarMain::onClueChanged()
 {
-    if (QX2EditorWidget* view = propsTarget())
-        StoreIfChanged(view, TesslarHistory::EditClue, view->map->clue,
-                       EditedText(m_clueEditor, m_filledClue.value, m_filledClue.shown));
+    guarded([&] {
+        if (QX2EditorWidget* view = propsTarget())
+            StoreIfChanged(view, TesslarHistory::EditClue, view->map->clue,
+                           EditedText(m_clueEditor, m_filledClue.value, m_filledClue.shown));
+    });
 }
 
 void TesslarMain::onNoteChanged()
 {
-    if (QX2EditorWidget* view = propsTarget())
-        StoreIfChanged(view, TesslarHistory::EditNote, view->map->note,
-                       EditedText(m_notesEditor, m_filledNote.value, m_filledNote.shown));
+    guarded([&] {
+        if (QX2EditorWidget* view = propsTarget())
+            StoreIfChanged(view, TesslarHistory::EditNote, view->map->note,
+                           EditedText(m_notesEditor, m_filledNote.value, m_filledNote.shown));
+    });
 }
 
 void TesslarMain::onResizeMap()
 {
-    QX2EditorWidget* view = currentEditor();
-    if (!view)
-        return;
-    const qx2::MapData& cells = view->map->mapData;
-    ResizeDialog dialog(QSize(cells.width, cells.height), this);
-    if (Prompts::Current().runDialog(&dialog) != QDialog::Accepted)
-        return;
-    view->resizeMap(dialog.requestedSize());
-    updateMapProperties(view->map);
+    guarded([&] {
+        QX2EditorWidget* view = currentEditor();
+        if (!view)
+            return;
+        const qx2::MapData& cells = view->map->mapData;
+        ResizeDialog dialog(QSize(cells.width, cells.height), this);
+        if (Prompts::Current().runDialog(&dialog) != QDialog::Accepted)
+            return;
+        view->resizeMap(dialog.requestedSize());
+        updateMapProperties(view->map);
+    });
 }

@@ -3,6 +3,7 @@
 #include "aboutdialog.h"
 #include "cluesections.h"
 #include "editortabwidget.h"
+#include "editstep.h"
 #include "map.h"
 #include "prompts.h"
 #include "qx2editorwidget.h"
@@ -84,6 +85,8 @@ QX2EditorWidget* TesslarMain::addEditor(qx2::Map* map, const QString& fileName, 
     for (int n : { ActCut, ActCopy, ActClear })
         connect(view, &QX2EditorWidget::hasSelection, m_actions[n], &QAction::setEnabled);
     connect(view, &QX2EditorWidget::tilePicked, this, &TesslarMain::onTilePicked);
+    connect(view, &QX2EditorWidget::editFailed, this,
+            [this](const QString& message) { Prompts::Current().critical(this, tr("Error"), message); });
     // A tile's own section change walks the notes and the cells: inside an
     // open step (a fill, a shape, a Clear) the changes wait until its cells
     // have settled and go into the notes together.
@@ -91,12 +94,12 @@ QX2EditorWidget* TesslarMain::addEditor(qx2::Map* map, const QString& fileName, 
     const auto clueChanged = [this, view, clueChanges](int x, int y, bool added) {
         if (view->isEditOpen() && clueChanges->add(view->map, x, y, added))
             return;
-        view->beginEdit(TesslarHistory::EditTiles);
+        EditStep step(view, TesslarHistory::EditTiles);
         if (added)
             view->map->insertClue(x, y);
         else
             view->map->deleteClue(x, y);
-        view->endEdit();
+        step.end();
         updateMapProperties(view->map);
     };
     connect(view, &QX2EditorWidget::clueAdded, this, [clueChanged](int x, int y) { clueChanged(x, y, true); });
@@ -105,9 +108,9 @@ QX2EditorWidget* TesslarMain::addEditor(qx2::Map* map, const QString& fileName, 
         if (clueChanges->empty())
             return;
         // Folded into the open step, as each tile's change was.
-        view->beginEdit(TesslarHistory::EditTiles);
+        EditStep step(view, TesslarHistory::EditTiles);
         clueChanges->apply(view->map);
-        view->endEdit();
+        step.end();
         updateMapProperties(view->map);
     });
     connect(view, &QX2EditorWidget::cleanChanged, this, [this, scroll](bool clean) {

@@ -1,6 +1,7 @@
 #include "tesslarmain.h"
 
 #include "editortabwidget.h"
+#include "editstep.h"
 #include "hinteditdialog.h"
 #include "latin1.h"
 #include "map.h"
@@ -105,12 +106,14 @@ void TesslarMain::onInspectTiles(bool checked)
 
 void TesslarMain::onToggleGreensAction()
 {
-    QX2EditorWidget* view = currentEditor();
-    if (!view)
-        return;
-    view->beginEdit(TesslarHistory::EditTiles);
-    qx2::ToggleGreens(view->map);
-    view->endEdit();
+    guarded([&] {
+        QX2EditorWidget* view = currentEditor();
+        if (!view)
+            return;
+        EditStep step(view, TesslarHistory::EditTiles);
+        qx2::ToggleGreens(view->map);
+        step.end();
+    });
 }
 
 void TesslarMain::setPaintFlagOfAllViews(int flag, bool on)
@@ -137,37 +140,39 @@ void TesslarMain::onViewMonsterPathsToggled(bool checked)
 
 void TesslarMain::onTilePicked(int x, int y)
 {
-    QX2EditorWidget* view = currentEditor();
-    if (!view || x < 0 || y < 0 || x >= view->map->mapData.width || y >= view->map->mapData.height)
-        return;
-    qx2::Map* map = view->map;
+    guarded([&] {
+        QX2EditorWidget* view = currentEditor();
+        if (!view || x < 0 || y < 0 || x >= view->map->mapData.width || y >= view->map->mapData.height)
+            return;
+        qx2::Map* map = view->map;
 
-    if (m_currentDrawMode == QX2EditorWidget::DrawInspectHint) {
-        if (map->mapData.tileAt(x, y).bottom().type != Tile::Clue)
-            return;
-        HintEditDialog dialog(x, y, this);
-        dialog.setHintText(fromLatin1String(map->clueForTile(x, y)));
-        connect(&dialog, &HintEditDialog::textRefused, this,
-                [this, &dialog](const QString& message) { refuseText(&dialog, message); });
-        if (Prompts::Current().runDialog(&dialog) != QDialog::Accepted)
-            return;
-        view->beginEdit(TesslarHistory::EditTiles);
-        map->setClueForTile(x, y, toLatin1String(dialog.hintText()));
-        view->endEdit();
-        updateMapProperties(map);
-    } else if (m_currentDrawMode == QX2EditorWidget::DrawInspectTile) {
-        TileInspector inspector(this);
-        inspector.setTileset(m_currentTileset);
-        inspector.loadTile(map->mapData.tileAt(x, y));
-        if (Prompts::Current().runDialog(&inspector) != QDialog::Accepted)
-            return;
-        // Through putTile, so that a clue tile made or removed here gains or
-        // loses its notes section inside the same step.
-        view->beginEdit(TesslarHistory::EditTiles);
-        view->putTile(inspector.tile, x, y, QX2EditorWidget::CombineReplace);
-        view->endEdit();
-        updateMapProperties(map);
-    }
+        if (m_currentDrawMode == QX2EditorWidget::DrawInspectHint) {
+            if (map->mapData.tileAt(x, y).bottom().type != Tile::Clue)
+                return;
+            HintEditDialog dialog(x, y, this);
+            dialog.setHintText(fromLatin1String(map->clueForTile(x, y)));
+            connect(&dialog, &HintEditDialog::textRefused, this,
+                    [this, &dialog](const QString& message) { refuseText(&dialog, message); });
+            if (Prompts::Current().runDialog(&dialog) != QDialog::Accepted)
+                return;
+            EditStep step(view, TesslarHistory::EditTiles);
+            map->setClueForTile(x, y, toLatin1String(dialog.hintText()));
+            step.end();
+            updateMapProperties(map);
+        } else if (m_currentDrawMode == QX2EditorWidget::DrawInspectTile) {
+            TileInspector inspector(this);
+            inspector.setTileset(m_currentTileset);
+            inspector.loadTile(map->mapData.tileAt(x, y));
+            if (Prompts::Current().runDialog(&inspector) != QDialog::Accepted)
+                return;
+            // Through putTile, so that a clue tile made or removed here gains or
+            // loses its notes section inside the same step.
+            EditStep step(view, TesslarHistory::EditTiles);
+            view->putTile(inspector.tile, x, y, QX2EditorWidget::CombineReplace);
+            step.end();
+            updateMapProperties(map);
+        }
+    });
 }
 
 void TesslarMain::setZoomFactor(double factor)

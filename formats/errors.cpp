@@ -31,3 +31,10 @@ void qxl::ThrowWriteError()
 {
     throw IOError(ExceptionText("Error writing to stream"));
 }
+
+QString qxl::ErrorText(const std::exception& error)
+{
+    if (auto* runtime = dynamic_cast<const RuntimeError*>(&error))
+        return runtime->message;
+    return QString::fromLocal8Bit(error.what());
+}

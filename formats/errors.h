@@ -35,6 +35,10 @@ public:
     const char* what() const noexcept override;
 };
 
+// What a failure says to the user: a data-layer error's message, or what
+// another exception says.
+QString ErrorText(const std::exception& error);
+
 // Translates an exception message in the one context all of them share.
 QString ExceptionText(const char* text);
 

@@ -240,6 +240,22 @@ std::vector<int> MapUndoCommand::keptCellIndexes() const
     return indexes;
 }
 
+void MapUndoCommand::restoreStart()
+{
+    if (before) {
+        before->restoreInto(*liveMap);
+        return;
+    }
+    if (ended) {
+        writeKept(false);
+        return;
+    }
+    qx2::Tile* tiles = liveMap->mapData.tiles.get();
+    for (const auto& kept : keptCells)
+        tiles[kept.index] = kept.start;
+    liveMap->note = noteAtStart;
+}
+
 void MapUndoCommand::undo()
 {
     if (!before) {

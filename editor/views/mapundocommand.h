@@ -36,6 +36,10 @@ public:
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;
 
+    // Puts the live map back where this step, still open, started: for an
+    // edit that failed part-way. The step is dropped after this.
+    void restoreStart();
+
     // An edit opened while this step is pending: it folds into this step.
     void nest() { ++nestCount; }
 

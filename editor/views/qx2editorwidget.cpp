@@ -1,5 +1,6 @@
 #include "qx2editorwidget.h"
 
+#include "editstep.h"
 #include "map.h"
 #include "mapundocommand.h"
 #include "qx2etileset.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -136,9 +138,9 @@ void QX2EditorWidget::resizeMap(const QSize& size)
 {
     if (!map)
         return;
-    beginEdit(TesslarHistory::EditResize);
+    EditStep step(this, TesslarHistory::EditResize);
     map->mapData.resize(CellsOf(size.width()), CellsOf(size.height()));
-    endEdit();
+    step.end();
     dirty = true;
     update();
     syncToMapSize();
@@ -239,6 +241,32 @@ void QX2EditorWidget::cancelEdit()
         delete pendingEdit;
         pendingEdit = nullptr;
     }
+}
+
+void QX2EditorWidget::abortEdit() noexcept
+{
+    if (!pendingEdit)
+        return;
+    try {
+        // Changes that wait for the cells to settle go in first, so that
+        // the start put back below covers them too.
+        emit cellsSettled();
+    } catch (...) {
+    }
+    const std::unique_ptr<MapUndoCommand> step(pendingEdit);
+    pendingEdit = nullptr;
+    if (dragEdit == step.get())
+        dragEdit = nullptr;
+    stepKeepsCells = false;
+    try {
+        step->restoreStart();
+        syncToMapSize();
+    } catch (...) {
+        // Nothing more can be done for the map: it is shown as it is.
+    }
+    dirty = true;
+    update();
+    emit updateCounters();
 }
 
 void QX2EditorWidget::setClean()

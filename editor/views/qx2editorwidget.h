@@ -82,6 +82,9 @@ public:
     void beginEdit(TesslarHistory::Type type);
     void endEdit();
     void cancelEdit();
+    // Drops the open step, whatever its nesting, and puts the map back
+    // where it started: for an edit that failed part-way. Throws nothing.
+    void abortEdit() noexcept;
     void setClean();
     void resetClean();
     void updateForUndoCommand(const QUndoCommand* command);
@@ -141,6 +144,9 @@ signals:
     // The cells reported by clueAdded and clueDeleted so far are in place,
     // and the step is still open: a listener may bring the notes in now.
     void cellsSettled();
+    // A change made with the mouse failed part-way: the map is back where
+    // the drag found it, and this says why.
+    void editFailed(const QString& message);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -219,6 +225,13 @@ private:
     void changeLayer(qx2::Tile& layer, const std::function<bool(qx2::Tile&)>& change);
     void handleMove(QMouseEvent* event, const QPoint& cell);
     void finishDrag(CombineMode mode);
+    // Runs a mouse handler's work; what it throws ends the drag with its
+    // step dropped and the map put back, and is told through editFailed:
+    // nothing is thrown out of an event handler.
+    template <typename Work>
+    void guardedMouse(Work work);
+    void pressCell(QMouseEvent* event);
+    void moveCell(QMouseEvent* event);
     void pencilStep(const QPoint& from, const QPoint& to, const qx2::Tile& tile, CombineMode mode);
     void drawShape(const QPoint& cell, const qx2::Tile& tile, CombineMode mode);
     void selectionStep(const QPoint& cell);

@@ -1,6 +1,7 @@
 #include "qx2editorwidget.h"
 
 #include "drawshapes.h"
+#include "errors.h"
 #include "map.h"
 #include "qx2etileset.h"
 #include "tileplacement.h"
@@ -62,7 +63,42 @@ bool QX2EditorWidget::cellAt(const QPoint& pos, QPoint* cell) const
     return true;
 }
 
+template <typename Work>
+void QX2EditorWidget::guardedMouse(Work work)
+{
+    try {
+        work();
+    } catch (const std::exception& error) {
+        abortEdit();
+        heldButton = 0;
+        dragEdit = nullptr;
+        lastPathDirection = -1;
+        origin = NoCell;
+        previewCovered.clear();
+        emit editFailed(qxl::ErrorText(error));
+    }
+}
+
 void QX2EditorWidget::mousePressEvent(QMouseEvent* event)
+{
+    guardedMouse([&] { pressCell(event); });
+}
+
+void QX2EditorWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    guardedMouse([&] { moveCell(event); });
+}
+
+void QX2EditorWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The release ends the drag wherever it happens: the press grabbed the
+    // mouse, and a step must not stay open.
+    if (heldButton == 0 || int(event->button()) != heldButton)
+        return;
+    guardedMouse([&] { finishDrag(CombineModeOf(event)); });
+}
+
+void QX2EditorWidget::pressCell(QMouseEvent* event)
 {
     const int button = event->button();
     if (heldButton != 0 || (!IsDrawingButton(button) && button != Qt::MiddleButton))
@@ -100,7 +136,7 @@ void QX2EditorWidget::mousePressEvent(QMouseEvent* event)
     handleMove(event, cell);
 }
 
-void QX2EditorWidget::mouseMoveEvent(QMouseEvent* event)
+void QX2EditorWidget::moveCell(QMouseEvent* event)
 {
     QPoint cell;
     if (!cellAt(event->pos(), &cell))
@@ -109,15 +145,6 @@ void QX2EditorWidget::mouseMoveEvent(QMouseEvent* event)
     if (heldButton != 0 && !(event->buttons() & heldButton))
         finishDrag(CombineModeOf(event));
     handleMove(event, cell);
-}
-
-void QX2EditorWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    // The release ends the drag wherever it happens: the press grabbed the
-    // mouse, and a step must not stay open.
-    if (heldButton == 0 || int(event->button()) != heldButton)
-        return;
-    finishDrag(CombineModeOf(event));
 }
 
 void QX2EditorWidget::handleMove(QMouseEvent* event, const QPoint& cell)

@@ -1,5 +1,7 @@
 #include "editfixture.h"
 
+#include "bufferstream.h"
+
 #include "hinteditdialog.h"
 #include "latin1.h"
 #include "tileinspector.h"
@@ -32,6 +34,8 @@ private slots:
     void customZoom_data();
     void customZoom();
     void fitWindow();
+    void failedEditClosesItsStep_data();
+    void failedEditClosesItsStep();
 };
 
 namespace {
@@ -457,4 +461,75 @@ void TestDrawTools::fitWindow()
 }
 
 TESSLAR_TEST_MAIN(TestDrawTools)
+void TestDrawTools::failedEditClosesItsStep_data()
+{
+    QTest::addColumn<QString>("edit");
+    for (const char* edit : { "clear", "title", "pencil drag", "toggle greens", "flood fill" })
+        QTest::newRow(edit) << edit;
+}
+
+// An edit that throws part-way (here, a listener inside its step) is
+// reported, leaves the map as the step found it and no step open: later
+// edits are steps of their own and undo as usual.
+void TestDrawTools::failedEditClosesItsStep()
+{
+    QFETCH(QString, edit);
+    auto window = NewWindow();
+    DialogPrompts prompts;
+    QX2EditorWidget* view = ClueMapTab(*window, { QPoint(1, 1), QPoint(2, 1) }, "[CLUE]\nOne\n[CLUE]\nTwo\n[CLUE]\n");
+    qx2::Map* map = view->map;
+    map->mapData.tileAt(4, 4) = MakeTile(Tile::ToggleDoorClosed);
+    auto bytes = [map] {
+        qxl::BufferStream out;
+        map->write(&out);
+        return QByteArray(reinterpret_cast<const char*>(out.data), int(out.length));
+    };
+    const QByteArray before = bytes();
+    bool fail = true;
+    QObject::connect(view, &QX2EditorWidget::cellsSettled, view, [&fail] {
+        if (fail) {
+            fail = false;
+            throw std::bad_alloc();
+        }
+    });
+    auto* title = Beside<QLineEdit>(*window, "&Title:");
+
+    window->setLeftTile(MakeTile(Tile::Wall));
+    if (edit == "clear") {
+        view->selection = QRect(0, 0, 4, 3);
+        Action(*window, TesslarMain::ActClear)->trigger();
+    } else if (edit == "title") {
+        title->setText("New");
+    } else if (edit == "pencil drag") {
+        Action(*window, TesslarMain::ActPencil)->trigger();
+        DragCells(view, QPoint(1, 1), QPoint(3, 1));
+    } else if (edit == "toggle greens") {
+        Action(*window, TesslarMain::ActToggle)->trigger();
+    } else {
+        Action(*window, TesslarMain::ActFlood)->trigger();
+        ClickCell(view, 5, 5);
+    }
+    QVERIFY(!fail);
+    QCOMPARE(prompts.shown("critical"), QStringList("Error: std::bad_alloc"));
+    QCOMPARE(bytes(), before);
+    QVERIFY(!view->isEditOpen());
+    QCOMPARE(UndoSteps(view), 0);
+
+    // Ordinary edits after it: each one step, undone to the start.
+    title->setText("Later");
+    Action(*window, TesslarMain::ActPencil)->trigger();
+    DragCells(view, QPoint(0, 0), QPoint(0, 2));
+    view->selection = QRect(1, 1, 1, 1);
+    Action(*window, TesslarMain::ActClear)->trigger();
+    Action(*window, TesslarMain::ActToggle)->trigger();
+    QCOMPARE(UndoSteps(view), 4);
+    QCOMPARE(map->title, std::string("Later"));
+    QCOMPARE(QString::fromStdString(map->clueForTile(2, 1)), QString("Two\n"));
+    for (int i = 0; i < 4; ++i)
+        Action(*window, TesslarMain::ActUndo)->trigger();
+    QCOMPARE(bytes(), before);
+    QCOMPARE(title->text(), QString());
+    QCOMPARE(prompts.shown("critical").size(), 1);
+}
+
 #include "tst_drawtools.moc"
