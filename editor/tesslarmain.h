@@ -10,6 +10,7 @@
 #include <exception>
 #include <utility>
 
+class DocumentTab;
 class EditorTabWidget;
 class QAction;
 class QActionGroup;
@@ -113,6 +114,9 @@ public:
     QX2ScriptEditor* getScriptEditorAt(int index) const;
     QX2EditorWidget* currentEditor() const;
     QX2ScriptEditor* currentScriptEditor() const;
+    // The document of a tab, whichever its kind; null for no tab.
+    DocumentTab* tabAt(int index) const;
+    DocumentTab* currentTab() const;
     void closeAllTabs();
 
 public slots:
@@ -121,7 +125,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Also called with a null event to fit the current map again.
     void resizeEvent(QResizeEvent* event) override;
 
 private slots:
@@ -135,7 +138,12 @@ private:
     QString documentTitle(int index) const;
     // The document's file name; empty for an unsaved document or no document.
     QString documentFileName(int index) const;
-    void showCursorPosition(QX2ScriptEditor* editor);
+    // The current document's position label, or none.
+    void showPosition();
+    // In fit mode, zooms the current map to fill the tab.
+    void fitZoom();
+    // Connects what every document tab tells the window.
+    void connectTab(DocumentTab* tab);
     // Says why text typed or pasted into `where` was not taken.
     void refuseText(QWidget* where, const QString& message);
 
@@ -271,8 +279,10 @@ public slots:
 private:
     // Puts the selected cells on the clipboard; false when nothing was put
     // there (no selection, or an error that was shown).
-    bool copySelection(QX2EditorWidget* view);
-    void clearSelection(QX2EditorWidget* view);
+    // The edit actions as the current document allows them.
+    void updateEditActions();
+    // A DocumentTab::StandardAction on the current document.
+    void performEditAction(int action);
 
     // ---- Drawing tools, tile selection and zoom ----
 public slots:

@@ -1,6 +1,7 @@
 #include "tesslarmain.h"
 
 #include "bufferstream.h"
+#include "documenttab.h"
 #include "editortabwidget.h"
 #include "errors.h"
 #include "fileerrors.h"
@@ -11,6 +12,7 @@
 #include "qx2editorwidget.h"
 #include "qx2scripteditor.h"
 #include "recentfiles.h"
+#include "scripttab.h"
 #include "settingsfile.h"
 #include "wholefile.h"
 
@@ -94,9 +96,8 @@ bool TesslarMain::showOpenTab(const QString& path, bool script)
     if (canonical.isEmpty())
         return false;
     for (int i = 0; i < m_editorTabs->count(); ++i) {
-        QX2EditorWidget* view = script ? nullptr : getEditorAt(i);
-        QX2ScriptEditor* editor = script ? getScriptEditorAt(i) : nullptr;
-        if ((view && view->fileName == canonical) || (editor && editor->filename == canonical)) {
+        const DocumentTab* tab = tabAt(i);
+        if (tab && bool(qobject_cast<const ScriptTab*>(tab)) == script && tab->fileName() == canonical) {
             m_editorTabs->setCurrentIndex(i);
             return true;
         }
@@ -230,45 +231,33 @@ void TesslarMain::onSaveAsAction()
 
 bool TesslarMain::saveTab(int index)
 {
-    QString fileName;
-    if (QX2EditorWidget* view = getEditorAt(index); view && !view->fileName.isEmpty()) {
-        if (!saveMap(view->map, view->fileName))
-            return false;
-        view->setClean();
-        fileName = view->fileName;
-    } else if (QX2ScriptEditor* editor = getScriptEditorAt(index); editor && !editor->filename.isEmpty()) {
-        if (!saveScript(editor->toPlainText(), editor->filename))
-            return false;
-        editor->setClean();
-        fileName = editor->filename;
-    } else {
+    DocumentTab* tab = tabAt(index);
+    if (!tab || tab->fileName().isEmpty())
         return saveTabAs(index);
-    }
-    rememberRecentFile(fileName);
+    if (!tab->writeTo(tab->fileName()))
+        return false;
+    tab->setClean();
+    rememberRecentFile(tab->fileName());
     m_editorTabs->promoteTab(index);
     return true;
 }
 
 bool TesslarMain::saveTabAs(int index)
 {
-    QX2EditorWidget* view = getEditorAt(index);
-    QX2ScriptEditor* editor = getScriptEditorAt(index);
-    if (!view && !editor)
+    DocumentTab* tab = tabAt(index);
+    if (!tab)
         return false;
 
     SettingsFile settings;
-    QString start = documentFileName(index);
+    QString start = tab->fileName();
     // A document without a file yet is offered the name its tab shows.
     if (start.isEmpty()) {
         const QString folder = settings.value(DialogDirKey).toString();
         start = folder.isEmpty() ? documentTitle(index) : QDir(folder).filePath(documentTitle(index));
     }
     // A name typed without its suffix gets it: opening goes by the suffix.
-    const QString path = view ? Prompts::Current().saveFileName(this, tr("Save Map..."), start,
-                                                                tr("QX2 Maps (*.q2m)"), QStringLiteral("q2m"))
-                              : Prompts::Current().saveFileName(this, tr("Save Game Script..."), start,
-                                                                tr("QX2 Game Scripts (*.q2g)"),
-                                                                QStringLiteral("q2g"));
+    const DocumentTab::Kind& kind = tab->kind();
+    const QString path = Prompts::Current().saveFileName(this, kind.saveCaption, start, kind.filter, kind.suffix);
     if (path.isEmpty())
         return false;
     // Two tabs on one file would each overwrite the other's work when saved.
@@ -279,20 +268,11 @@ bool TesslarMain::saveTabAs(int index)
                                         .arg(path, documentTitle(other)));
         return false;
     }
-    if (view ? !saveMap(view->map, path) : !saveScript(editor->toPlainText(), path))
+    if (!tab->writeTo(path))
         return false;
 
-    // Kept canonical, as for an opened file, so that opening it again finds
-    // this tab.
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    const QString fileName = canonical.isEmpty() ? path : canonical;
-    if (view) {
-        view->fileName = fileName;
-        view->setClean();
-    } else {
-        editor->filename = fileName;
-        editor->setClean();
-    }
+    tab->setFileName(path);
+    tab->setClean();
     m_editorTabs->setTabText(index, QFileInfo(path).fileName());
     m_editorTabs->promoteTab(index);
     settings.setValue(DialogDirKey, QFileInfo(path).absolutePath());

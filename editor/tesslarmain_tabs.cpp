@@ -2,13 +2,16 @@
 
 #include "aboutdialog.h"
 #include "cluesections.h"
+#include "documenttab.h"
 #include "editortabwidget.h"
 #include "editstep.h"
 #include "map.h"
+#include "maptab.h"
 #include "prompts.h"
 #include "qx2editorwidget.h"
 #include "qx2etileset.h"
 #include "qx2scripteditor.h"
+#include "scripttab.h"
 #include "settingsfile.h"
 
 #include <QAction>
@@ -38,8 +41,6 @@ namespace {
 // program; only the page path is fixed.
 const char ScriptReferenceUrl[] = "https://wiki.example.org/Q2G";
 
-const QString UnsavedMark = QStringLiteral(" *");
-
 QString FileNamePart(const QString& path)
 {
     return QFileInfo(path).fileName();
@@ -54,6 +55,8 @@ QX2EditorWidget* TesslarMain::addEditor(qx2::Map* map, const QString& fileName, 
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* view = new QX2EditorWidget(scroll);
     scroll->setWidget(view);
+    // Made before the page joins the tabs, which may make it current at once.
+    auto* tab = new MapTab(this, scroll, view);
 
     if (m_actions[ActViewViewport]->isChecked())
         view->setPaintFlag(QX2EditorWidget::ShowViewport);
@@ -67,7 +70,7 @@ QX2EditorWidget* TesslarMain::addEditor(qx2::Map* map, const QString& fileName, 
         view->setZoom(m_zoomFactor * m_currentTileset->displayScale);
 
     if (!fileName.isEmpty()) {
-        view->fileName = QFileInfo(fileName).canonicalFilePath();
+        tab->setFileName(fileName);
         if (floating) {
             m_editorTabs->addFloatingTab(scroll, FileNamePart(fileName));
         } else {
@@ -77,13 +80,11 @@ QX2EditorWidget* TesslarMain::addEditor(qx2::Map* map, const QString& fileName, 
     } else {
         m_editorTabs->addTab(scroll, tr("Untitled Map"));
     }
-    resizeEvent(nullptr);
+    fitZoom();
 
+    connectTab(tab);
+    connect(tab, &MapTab::mapEdited, this, [this, view] { updateMapProperties(view->map); });
     connect(view, &QX2EditorWidget::mouseInfo, statusBar(), &QStatusBar::showMessage);
-    connect(view, &QX2EditorWidget::canUndoChanged, m_actions[ActUndo], &QAction::setEnabled);
-    connect(view, &QX2EditorWidget::canRedoChanged, m_actions[ActRedo], &QAction::setEnabled);
-    for (int n : { ActCut, ActCopy, ActClear })
-        connect(view, &QX2EditorWidget::hasSelection, m_actions[n], &QAction::setEnabled);
     connect(view, &QX2EditorWidget::tilePicked, this, &TesslarMain::onTilePicked);
     connect(view, &QX2EditorWidget::editFailed, this,
             [this](const QString& message) { Prompts::Current().critical(this, tr("Error"), message); });
@@ -113,10 +114,6 @@ QX2EditorWidget* TesslarMain::addEditor(qx2::Map* map, const QString& fileName, 
         step.end();
         updateMapProperties(view->map);
     });
-    connect(view, &QX2EditorWidget::cleanChanged, this, [this, scroll](bool clean) {
-        markUnsaved(scroll, !clean);
-        m_editorTabs->promoteTab(m_editorTabs->currentIndex());
-    });
     connect(view, &QX2EditorWidget::updateCounters, this, [this, view] { updateCounters(view->map->mapData); });
     connect(this, &TesslarMain::tilesetChanged, view, &QX2EditorWidget::setTileset);
     connect(this, &TesslarMain::leftTileChanged, view, &QX2EditorWidget::setLeftTile);
@@ -133,26 +130,41 @@ QX2EditorWidget* TesslarMain::addEditor(qx2::Map* map, const QString& fileName, 
 QX2ScriptEditor* TesslarMain::addScriptEditor(const QString& fileName)
 {
     auto* editor = new QX2ScriptEditor(QX2ScriptEditor::ModeScript, m_editorTabs);
+    // Made before the page joins the tabs, which may make it current at once.
+    auto* tab = new ScriptTab(this, editor);
     if (!fileName.isEmpty()) {
-        editor->filename = QFileInfo(fileName).canonicalFilePath();
+        tab->setFileName(fileName);
         const int index = m_editorTabs->addTab(editor, QString());
         m_editorTabs->setTabText(index, FileNamePart(fileName));
     } else {
         m_editorTabs->addTab(editor, tr("Untitled Script"));
     }
 
-    for (int n : { ActCut, ActCopy, ActClear })
-        connect(editor, &QPlainTextEdit::copyAvailable, m_actions[n], &QAction::setEnabled);
-    connect(editor, &QPlainTextEdit::undoAvailable, m_actions[ActUndo], &QAction::setEnabled);
-    connect(editor, &QPlainTextEdit::redoAvailable, m_actions[ActRedo], &QAction::setEnabled);
-    connect(editor, &QPlainTextEdit::modificationChanged, this,
-            [this, editor](bool modified) { markUnsaved(editor, modified); });
-    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this, editor] { showCursorPosition(editor); });
+    connectTab(tab);
     connect(editor, &QX2ScriptEditor::textRefused, this,
             [this, editor](const QString& message) { refuseText(editor, message); });
 
     m_editorTabs->setCurrentWidget(editor);
     return editor;
+}
+
+void TesslarMain::connectTab(DocumentTab* tab)
+{
+    // A tab in the background may change too (a game dock preview): only
+    // the current one sets the actions and the label.
+    connect(tab, &DocumentTab::enabledActionsChanged, this, [this, tab] {
+        if (tab == currentTab())
+            updateEditActions();
+    });
+    connect(tab, &DocumentTab::modifiedChanged, this, [this, tab](bool modified) {
+        markUnsaved(tab->page(), modified);
+        // An edit keeps a preview tab.
+        m_editorTabs->promoteTab(m_editorTabs->currentIndex());
+    });
+    connect(tab, &DocumentTab::positionChanged, this, [this, tab] {
+        if (tab == currentTab())
+            showPosition();
+    });
 }
 
 void TesslarMain::refuseText(QWidget* where, const QString& message)
@@ -175,6 +187,18 @@ QX2ScriptEditor* TesslarMain::getScriptEditorAt(int index) const
     return qobject_cast<QX2ScriptEditor*>(m_editorTabs->widget(index));
 }
 
+DocumentTab* TesslarMain::tabAt(int index) const
+{
+    if (index < 0 || index >= m_editorTabs->count())
+        return nullptr;
+    return DocumentTab::of(m_editorTabs->widget(index));
+}
+
+DocumentTab* TesslarMain::currentTab() const
+{
+    return tabAt(m_editorTabs->currentIndex());
+}
+
 QX2EditorWidget* TesslarMain::currentEditor() const
 {
     return getEditorAt(m_editorTabs->currentIndex());
@@ -195,30 +219,18 @@ void TesslarMain::closeAllTabs()
 
 bool TesslarMain::hasUnsavedChanges(int index) const
 {
-    if (QX2EditorWidget* view = getEditorAt(index))
-        return !view->undoStack->isClean();
-    if (QX2ScriptEditor* editor = getScriptEditorAt(index))
-        return editor->isModified();
-    return false;
+    const DocumentTab* tab = tabAt(index);
+    return tab && tab->isModified();
 }
 
 void TesslarMain::onTabClosed(int index)
 {
     if (index < 0 || index >= m_editorTabs->count())
         return;
-    if (hasUnsavedChanges(index)) {
-        QString title;
-        QString name;
-        if (QX2EditorWidget* view = getEditorAt(index)) {
-            title = tr("Save Map");
-            name = view->fileName.isEmpty() ? tr("new map") : FileNamePart(view->fileName);
-        } else {
-            QX2ScriptEditor* editor = getScriptEditorAt(index);
-            title = tr("Save Script");
-            name = editor->filename.isEmpty() ? tr("new script") : FileNamePart(editor->filename);
-        }
+    if (const DocumentTab* tab = tabAt(index); tab && tab->isModified()) {
+        const QString name = tab->fileName().isEmpty() ? tab->kind().untitledName : FileNamePart(tab->fileName());
         const QMessageBox::StandardButton answer = Prompts::Current().question(
-            this, title, tr("Save changes to %1 before closing?").arg(name),
+            this, tab->kind().closeTitle, tr("Save changes to %1 before closing?").arg(name),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton);
         if (answer == QMessageBox::Cancel)
             return;
@@ -232,10 +244,23 @@ void TesslarMain::onTabClosed(int index)
 
 void TesslarMain::onTabChanged(int index)
 {
+    const DocumentTab* tab = tabAt(index);
     m_actions[ActCloseTab]->setEnabled(index >= 0);
-    QX2EditorWidget* view = getEditorAt(index);
-    QX2ScriptEditor* script = getScriptEditorAt(index);
+    m_actions[ActSave]->setEnabled(tab != nullptr);
+    m_actions[ActSaveAs]->setEnabled(tab != nullptr);
+    updateEditActions();
+    // A message left by the tab before (a map's cell under the mouse) would
+    // be drawn over the label.
+    if (tab && !tab->positionText().isNull())
+        statusBar()->clearMessage();
+    showPosition();
 
+    // The drawing tools, the map dock and the tests are a map's.
+    QX2EditorWidget* view = getEditorAt(index);
+    for (int n : { ActToggle, ActTestQX2, ActTestPixa })
+        m_actions[n]->setEnabled(view != nullptr);
+    m_drawToolGroup->setEnabled(view != nullptr);
+    m_modeToolGroup->setEnabled(view != nullptr);
     if (!view) {
         for (QLineEdit* edit : { m_titleEdit, m_authorEdit, m_lockEdit, m_versionEdit, m_sizeEdit, m_quibsEdit,
                                  m_pointsEdit })
@@ -248,62 +273,24 @@ void TesslarMain::onTabChanged(int index)
         m_clueEditor->setPlainText(QString());
         m_notesEditor->setPlainText(QString());
         m_mapPropsPanel->setEnabled(false);
-    }
-
-    m_actions[ActSave]->setEnabled(view || script);
-    m_actions[ActSaveAs]->setEnabled(view || script);
-    for (int n : { ActUndo, ActRedo, ActCut, ActCopy, ActPaste, ActClear })
-        m_actions[n]->setEnabled(false);
-    for (int n : { ActToggle, ActTestQX2, ActTestPixa })
-        m_actions[n]->setEnabled(view != nullptr);
-    m_drawToolGroup->setEnabled(view != nullptr);
-    m_modeToolGroup->setEnabled(view != nullptr);
-    // A message left by the tab before (a map's cell under the mouse) would
-    // be drawn over the label.
-    if (script)
-        statusBar()->clearMessage();
-    m_positionLabel->setVisible(script != nullptr);
-
-    if (script) {
-        m_actions[ActUndo]->setEnabled(script->canUndo());
-        m_actions[ActRedo]->setEnabled(script->canRedo());
-        const bool selected = script->textCursor().hasSelection();
-        for (int n : { ActCut, ActCopy, ActClear })
-            m_actions[n]->setEnabled(selected);
-        onClipboardDataChanged();
         return;
     }
-    if (!view)
-        return;
-
-    m_actions[ActUndo]->setEnabled(view->undoStack->canUndo());
-    m_actions[ActRedo]->setEnabled(view->undoStack->canRedo());
     view->update();
     view->setDrawMode(QX2EditorWidget::DrawMode(m_currentDrawMode));
-    const bool selected = view->selection != QX2EditorWidget::SelectionNone;
-    for (int n : { ActCut, ActCopy, ActClear })
-        m_actions[n]->setEnabled(selected);
-    onClipboardDataChanged();
     updateMapProperties(view->map);
     m_mapPropsPanel->setEnabled(true);
-    resizeEvent(nullptr);
+    fitZoom();
 }
 
 QString TesslarMain::documentTitle(int index) const
 {
-    QString title = m_editorTabs->tabText(index);
-    if (title.endsWith(UnsavedMark))
-        title.chop(UnsavedMark.size());
-    return title;
+    return DocumentTab::markedTitle(m_editorTabs->tabText(index), false);
 }
 
 QString TesslarMain::documentFileName(int index) const
 {
-    if (QX2EditorWidget* view = getEditorAt(index))
-        return view->fileName;
-    if (QX2ScriptEditor* editor = getScriptEditorAt(index))
-        return editor->filename;
-    return QString();
+    const DocumentTab* tab = tabAt(index);
+    return tab ? tab->fileName() : QString();
 }
 
 void TesslarMain::markUnsaved(QWidget* page, bool unsaved)
@@ -311,22 +298,19 @@ void TesslarMain::markUnsaved(QWidget* page, bool unsaved)
     const int index = m_editorTabs->indexOf(page);
     if (index < 0)
         return;
-    QString title = m_editorTabs->tabText(index);
-    const bool marked = title.endsWith(UnsavedMark);
-    if (unsaved && !marked)
-        title += UnsavedMark;
-    else if (!unsaved && marked)
-        title.chop(UnsavedMark.size());
-    else
-        return;
-    m_editorTabs->setTabText(index, title);
+    const QString title = m_editorTabs->tabText(index);
+    const QString marked = DocumentTab::markedTitle(title, unsaved);
+    if (marked != title)
+        m_editorTabs->setTabText(index, marked);
 }
 
-void TesslarMain::showCursorPosition(QX2ScriptEditor* editor)
+void TesslarMain::showPosition()
 {
-    const QTextCursor cursor = editor->textCursor();
-    const int column = editor->textColumn(cursor.block().text(), cursor.positionInBlock());
-    m_positionLabel->setText(tr("Line %1, Col %2").arg(cursor.blockNumber() + 1).arg(column + 1));
+    const DocumentTab* tab = currentTab();
+    const QString text = tab ? tab->positionText() : QString();
+    if (!text.isNull())
+        m_positionLabel->setText(text);
+    m_positionLabel->setVisible(!text.isNull());
 }
 
 void TesslarMain::closeEvent(QCloseEvent* event)
@@ -383,8 +367,12 @@ void TesslarMain::closeEvent(QCloseEvent* event)
 
 void TesslarMain::resizeEvent(QResizeEvent* event)
 {
-    if (event)
-        QMainWindow::resizeEvent(event);
+    QMainWindow::resizeEvent(event);
+    fitZoom();
+}
+
+void TesslarMain::fitZoom()
+{
     QX2EditorWidget* view = currentEditor();
     if (m_zoomFactor != 0.0 || !view || !view->map)
         return;

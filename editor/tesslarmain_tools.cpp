@@ -179,7 +179,7 @@ void TesslarMain::setZoomFactor(double factor)
 {
     m_zoomFactor = factor;
     if (factor == 0.0) {
-        resizeEvent(nullptr);
+        fitZoom();
         return;
     }
     for (int i = 0; i < m_editorTabs->count(); ++i) {
@@ -202,7 +202,7 @@ void TesslarMain::onZoomCust()
 void TesslarMain::onZoomFit()
 {
     m_zoomFactor = 0.0;
-    resizeEvent(nullptr);
+    fitZoom();
 }
 
 void TesslarMain::setLeftTile(const qx2::Tile& tile)

@@ -1,4 +1,4 @@
-#include "tesslarmain.h"
+#include "maptab.h"
 
 #include "bufferstream.h"
 #include "clipboarddata.h"
@@ -10,13 +10,15 @@
 #include "map.h"
 #include "prompts.h"
 #include "qx2editorwidget.h"
-#include "qx2scripteditor.h"
+#include "tesslarmain.h"
 
-#include <QAction>
 #include <QByteArray>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <memory>
@@ -80,7 +82,7 @@ bool ReadClipboardBlock(const QMimeData* data, qx2::ClipboardMap* block)
 // Runs `step`; whatever it throws is shown in the box `text`, with the
 // error's message for %1. False when it threw.
 template <typename Step>
-bool ReportingErrors(TesslarMain* window, const QString& text, Step step)
+bool ReportingErrors(QWidget* window, const QString& text, Step step)
 {
     try {
         step();
@@ -169,21 +171,99 @@ void PasteClueSections(qx2::Map* map, const qx2::ClipboardMap& block, const QRec
 
 }
 
-void TesslarMain::onClipboardDataChanged()
+MapTab::MapTab(TesslarMain* window, QScrollArea* page, QX2EditorWidget* view)
+    : DocumentTab(page)
+    , m_window(window)
+    , m_view(view)
 {
-    if (currentEditor())
-        m_actions[ActPaste]->setEnabled(ClipboardHoldsCells(QGuiApplication::clipboard()->mimeData()));
-    else if (QX2ScriptEditor* editor = currentScriptEditor())
-        m_actions[ActPaste]->setEnabled(editor->canPaste());
+    connect(view, &QX2EditorWidget::hasSelection, this, &DocumentTab::enabledActionsChanged);
+    connect(view, &QX2EditorWidget::canUndoChanged, this, &DocumentTab::enabledActionsChanged);
+    connect(view, &QX2EditorWidget::canRedoChanged, this, &DocumentTab::enabledActionsChanged);
+    connect(view, &QX2EditorWidget::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
 }
 
-bool TesslarMain::copySelection(QX2EditorWidget* view)
+const DocumentTab::Kind& MapTab::kind() const
 {
+    static const Kind map { TesslarMain::tr("Save Map..."), TesslarMain::tr("QX2 Maps (*.q2m)"), QStringLiteral("q2m"),
+                            TesslarMain::tr("Save Map"), TesslarMain::tr("new map") };
+    return map;
+}
+
+QString MapTab::fileName() const
+{
+    return m_view->fileName;
+}
+
+void MapTab::setFileName(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    m_view->fileName = canonical.isEmpty() ? path : canonical;
+}
+
+bool MapTab::isModified() const
+{
+    return !m_view->undoStack->isClean();
+}
+
+void MapTab::setClean()
+{
+    m_view->setClean();
+}
+
+bool MapTab::writeTo(const QString& path)
+{
+    return m_window->saveMap(m_view->map, path);
+}
+
+DocumentTab::StandardActions MapTab::enabledActions() const
+{
+    StandardActions actions;
+    if (m_view->selection != QX2EditorWidget::SelectionNone)
+        actions |= Cut | Copy | Clear;
+    if (ClipboardHoldsCells(QGuiApplication::clipboard()->mimeData()))
+        actions |= Paste;
+    if (m_view->undoStack->canUndo())
+        actions |= Undo;
+    if (m_view->undoStack->canRedo())
+        actions |= Redo;
+    return actions;
+}
+
+void MapTab::perform(StandardAction action)
+{
+    switch (action) {
+    case Cut:
+        if (copySelection())
+            clearSelection();
+        break;
+    case Copy:
+        copySelection();
+        break;
+    case Paste:
+        paste();
+        break;
+    case Clear:
+        clearSelection();
+        break;
+    case Undo:
+        m_view->undo();
+        emit mapEdited();
+        break;
+    case Redo:
+        m_view->redo();
+        emit mapEdited();
+        break;
+    }
+}
+
+bool MapTab::copySelection()
+{
+    QX2EditorWidget* const view = m_view;
     const QRect cells = SelectedCells(view);
     if (cells.isEmpty())
         return false;
     const qx2::Map* map = view->map;
-    return ReportingErrors(this, tr("Error saving clipboard data: %1"), [&] {
+    return ReportingErrors(m_window, TesslarMain::tr("Error saving clipboard data: %1"), [&] {
         qx2::ClipboardMap block;
         block.mapData.resize(uint8_t(cells.width()), uint8_t(cells.height()));
         block.mapData.copyFrom(map->mapData, cells.left(), cells.top(), 0, 0, cells.width(), cells.height());
@@ -212,8 +292,9 @@ bool TesslarMain::copySelection(QX2EditorWidget* view)
     });
 }
 
-void TesslarMain::clearSelection(QX2EditorWidget* view)
+void MapTab::clearSelection()
 {
+    QX2EditorWidget* const view = m_view;
     const QRect cells = SelectedCells(view);
     if (cells.isEmpty())
         return;
@@ -226,100 +307,37 @@ void TesslarMain::clearSelection(QX2EditorWidget* view)
             view->putTile(floor, x, y, QX2EditorWidget::CombineReplace);
     }
     step.end();
-    updateMapProperties(view->map);
+    emit mapEdited();
 }
 
-void TesslarMain::onCutAction()
+void MapTab::paste()
 {
-    guarded([&] {
-        if (QX2EditorWidget* view = currentEditor()) {
-            if (copySelection(view))
-                clearSelection(view);
-        } else if (QX2ScriptEditor* editor = currentScriptEditor()) {
-            editor->cut();
-        }
-    });
-}
+    QX2EditorWidget* const view = m_view;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return;
+    qx2::ClipboardMap block;
+    bool found = false;
+    if (!ReportingErrors(m_window, TesslarMain::tr("Error parsing clipboard data: %1"),
+                         [&] { found = ReadClipboardBlock(data, &block); })
+        || !found)
+        return;
 
-void TesslarMain::onCopyAction()
-{
-    if (QX2EditorWidget* view = currentEditor())
-        copySelection(view);
-    else if (QX2ScriptEditor* editor = currentScriptEditor())
-        editor->copy();
-}
+    qx2::Map* map = view->map;
+    const int x = view->selection == QX2EditorWidget::SelectionNone ? 0 : view->selection.left();
+    const int y = view->selection == QX2EditorWidget::SelectionNone ? 0 : view->selection.top();
+    const int width = std::min<int>(block.mapData.width, map->mapData.width - x);
+    const int height = std::min<int>(block.mapData.height, map->mapData.height - y);
+    // Nothing of the block lands inside the map.
+    if (width < 1 || height < 1)
+        return;
 
-void TesslarMain::onPasteAction()
-{
-    guarded([&] {
-        QX2EditorWidget* view = currentEditor();
-        if (!view) {
-            if (QX2ScriptEditor* editor = currentScriptEditor())
-                editor->paste();
-            return;
-        }
+    EditStep step(view, TesslarHistory::EditTiles);
+    view->selection = QRect(x, y, width, height);
 
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        if (!data)
-            return;
-        qx2::ClipboardMap block;
-        bool found = false;
-        if (!ReportingErrors(this, tr("Error parsing clipboard data: %1"),
-                             [&] { found = ReadClipboardBlock(data, &block); })
-            || !found)
-            return;
-
-        qx2::Map* map = view->map;
-        const int x = view->selection == QX2EditorWidget::SelectionNone ? 0 : view->selection.left();
-        const int y = view->selection == QX2EditorWidget::SelectionNone ? 0 : view->selection.top();
-        const int width = std::min<int>(block.mapData.width, map->mapData.width - x);
-        const int height = std::min<int>(block.mapData.height, map->mapData.height - y);
-        // Nothing of the block lands inside the map.
-        if (width < 1 || height < 1)
-            return;
-
-        EditStep step(view, TesslarHistory::EditTiles);
-        view->selection = QRect(x, y, width, height);
-
-        PasteClueSections(map, block, QRect(x, y, width, height));
-        step.end();
-        updateMapProperties(map);
-        // Cut, Copy and Clear act on the pasted block from now on.
-        for (int n : { ActCut, ActCopy, ActClear })
-            m_actions[n]->setEnabled(true);
-    });
-}
-
-void TesslarMain::onClearAction()
-{
-    guarded([&] {
-        if (QX2EditorWidget* view = currentEditor())
-            clearSelection(view);
-        else if (QX2ScriptEditor* editor = currentScriptEditor())
-            editor->deleteSelection();
-    });
-}
-
-void TesslarMain::onUndoAction()
-{
-    guarded([&] {
-        if (QX2EditorWidget* view = currentEditor()) {
-            view->undo();
-            updateMapProperties(view->map);
-        } else if (QX2ScriptEditor* editor = currentScriptEditor()) {
-            editor->undo();
-        }
-    });
-}
-
-void TesslarMain::onRedoAction()
-{
-    guarded([&] {
-        if (QX2EditorWidget* view = currentEditor()) {
-            view->redo();
-            updateMapProperties(view->map);
-        } else if (QX2ScriptEditor* editor = currentScriptEditor()) {
-            editor->redo();
-        }
-    });
+    PasteClueSections(map, block, QRect(x, y, width, height));
+    step.end();
+    emit mapEdited();
+    // Cut, Copy and Clear act on the pasted block from now on.
+    emit enabledActionsChanged();
 }
