@@ -4,11 +4,13 @@
 #include "editortabwidget.h"
 #include "latin1validator.h"
 #include "layerwidget.h"
+#include "mapoptionnames.h"
 #include "prompts.h"
 #include "qx2editorwidget.h"
 #include "qx2etileset.h"
 #include "qx2scripteditor.h"
 #include "settingsfile.h"
+#include "settingskeys.h"
 #include "testsetupdialog.h"
 #include "tilelistwidget.h"
 
@@ -342,11 +344,12 @@ TesslarMain::TesslarMain(QWidget* parent) : QMainWindow(parent)
     // no-tileset exit.
     SettingsFile settings;
     bool zoomRead = false;
-    m_zoomFactor = settings.value(QStringLiteral("ZoomFactor"), 1.0).toDouble(&zoomRead);
+    m_zoomFactor = settings.value(QLatin1String(SettingsKeys::ZoomFactor), 1.0).toDouble(&zoomRead);
     if (!zoomRead || (m_zoomFactor != 0.0 && !(m_zoomFactor >= MinimumZoom && m_zoomFactor <= MaximumZoom)))
         m_zoomFactor = 1.0;
-    m_actions[ActViewViewport]->setChecked(settings.value(QStringLiteral("ViewViewport"), true).toBool());
-    m_actions[ActViewMonsterPaths]->setChecked(settings.value(QStringLiteral("ViewMonsterPaths"), false).toBool());
+    m_actions[ActViewViewport]->setChecked(settings.value(QLatin1String(SettingsKeys::ViewViewport), true).toBool());
+    m_actions[ActViewMonsterPaths]->setChecked(
+        settings.value(QLatin1String(SettingsKeys::ViewMonsterPaths), false).toBool());
 
     m_scaleGroup = new QActionGroup(this);
     const std::pair<const char*, const char*> scales[] = {
@@ -544,15 +547,14 @@ void TesslarMain::createMapPropsDock()
     m_timeLimitSpin = new QSpinBox(m_mapPropsPanel);
     m_timeLimitSpin->setRange(0, 65535); // every value of the 16-bit field
     addRow(tr("Ti&me:"), m_timeLimitSpin, 2);
+    // The items' data are the values of the option record.
     m_viewCombo = new QComboBox(m_mapPropsPanel);
-    m_viewCombo->addItem(tr("10 x 10"), 0);
-    m_viewCombo->addItem(tr("9 x 9"), 1);
-    m_viewCombo->addItem(tr("Split"), 2);
+    for (int value = 0; value < MapOptionNames::Count; ++value)
+        m_viewCombo->addItem(tr(MapOptionNames::Views[value]), value);
     addRow(tr("Vie&w:"), m_viewCombo, 2);
     m_blobsCombo = new QComboBox(m_mapPropsPanel);
-    m_blobsCombo->addItem(tr("Deterministic"), 0);
-    m_blobsCombo->addItem(tr("4 Patterns"), 1);
-    m_blobsCombo->addItem(tr("Extra Random"), 2);
+    for (int value = 0; value < MapOptionNames::Count; ++value)
+        m_blobsCombo->addItem(tr(MapOptionNames::Blobs[value]), value);
     addRow(tr("&Blobs:"), m_blobsCombo, 2);
 
     grid->addWidget(new QLabel(tr("Options:"), m_mapPropsPanel), row, 0);
@@ -867,17 +869,17 @@ void TesslarMain::restoreWindowSettings()
     // that is huge, negative or not a size at all would leave the window
     // without a backing store.
     const QSize preferred(1024, 768);
-    QSize size = settings.value(QStringLiteral("WindowSize"), preferred).toSize();
+    QSize size = settings.value(QLatin1String(SettingsKeys::WindowSize), preferred).toSize();
     if (!size.isValid() || size.isEmpty())
         size = preferred;
     const QRect screen = QApplication::desktop()->availableGeometry(this);
     if (!screen.isEmpty())
         size = size.boundedTo(screen.size().expandedTo(preferred));
     resize(size);
-    if (settings.value(QStringLiteral("WindowMaximized"), false).toBool())
+    if (settings.value(QLatin1String(SettingsKeys::WindowMaximized), false).toBool())
         showMaximized();
-    if (settings.contains(QStringLiteral("WindowState")))
-        restoreState(settings.value(QStringLiteral("WindowState")).toByteArray(), 0);
+    if (settings.contains(QLatin1String(SettingsKeys::WindowState)))
+        restoreState(settings.value(QLatin1String(SettingsKeys::WindowState)).toByteArray(), 0);
 }
 
 void TesslarMain::placeFloatingDocks()

@@ -6,14 +6,17 @@
 #include "errors.h"
 #include "fileerrors.h"
 #include "filestream.h"
+#include "gamescript.h"
 #include "latin1.h"
 #include "map.h"
+#include "mapfile.h"
 #include "prompts.h"
 #include "qx2editorwidget.h"
 #include "qx2scripteditor.h"
 #include "recentfiles.h"
 #include "scripttab.h"
 #include "settingsfile.h"
+#include "settingskeys.h"
 #include "wholefile.h"
 
 #include <QAction>
@@ -27,18 +30,12 @@
 
 namespace {
 
-const QString DialogDirKey = QStringLiteral("DialogDir");
+const QLatin1String DialogDirKey(SettingsKeys::DialogDir);
 
 // A menu entry shows the name as it is: an ampersand is no mnemonic there.
 QString LiteralActionText(QString text)
 {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-// A failed write's box, with the reason below it when one is known.
-QString WithReason(const QString& text, const WholeFileWrite& written)
-{
-    return written.reason.isEmpty() ? text : text + QStringLiteral("\n\n") + written.reason;
 }
 
 // Why the texts of a map cannot be shown, or null when they can.
@@ -114,17 +111,9 @@ bool TesslarMain::loadMap(const QString& path, bool floating)
     }
 
     const QString title = tr("Error loading map");
-    qxl::FileStream stream;
-    if (!stream.open(path, qxl::FileStream::Read)) {
-        const QString why = qxl::NotAFileText(path, qxl::FileRole::Map);
-        Prompts::Current().critical(this, title,
-                                    why.isNull() ? tr("Could not open %1 for reading.").arg(path) : why);
-        return false;
-    }
     qx2::MapRef map = qx2::MapRef::Adopt(new qx2::Map);
     try {
-        map->read(&stream);
-        stream.close();
+        qx2::ReadMapFile(path, *map);
     } catch (const std::exception& e) {
         Prompts::Current().critical(this, title, qxl::ReadFailureText(path, e));
         return false;
@@ -191,11 +180,7 @@ void TesslarMain::createNewMap()
 void TesslarMain::createNewScript()
 {
     QX2ScriptEditor* editor = addScriptEditor(QString());
-    editor->setPlainText(QStringLiteral("game \"My QX2 Game\"\n"
-                                        "0 flags =\n"
-                                        "0 score =\n"
-                                        "0 hispeed =\n"
-                                        "1 level =\n"));
+    editor->setPlainText(qx2::NewScriptText(QStringLiteral("My QX2 Game")));
     // The game name between the quotes of the first line is selected, so
     // that typing replaces it.
     QTextCursor cursor = editor->textCursor();
@@ -294,21 +279,19 @@ bool TesslarMain::saveMap(qx2::Map* map, const QString& path)
 {
     // Written whole into memory first: a map that cannot be stored leaves
     // the old file alone.
-    qxl::BufferStream buffer;
+    QByteArray bytes;
     try {
-        map->write(&buffer);
+        bytes = qxl::WrittenBytes(*map);
     } catch (const std::exception& e) {
         Prompts::Current().critical(this, tr("Error"), tr("Failed to write map to %1: %2").arg(path, errorText(e)));
         return false;
     }
-    const QByteArray bytes(reinterpret_cast<const char*>(buffer.data), int(buffer.length));
     const WholeFileWrite written = WriteWholeFile(path, bytes);
     switch (written.result) {
     case WholeFileWrite::Written:
         return true;
     case WholeFileWrite::NotOpened:
-        Prompts::Current().critical(this, tr("Error"),
-                                    WithReason(tr("Could not open %1 for writing.").arg(path), written));
+        Prompts::Current().critical(this, tr("Error"), NotOpenedForWritingText(path, written));
         return false;
     case WholeFileWrite::NotWritten:
         Prompts::Current().critical(
@@ -326,8 +309,7 @@ bool TesslarMain::saveScript(const QString& text, const QString& path)
     case WholeFileWrite::Written:
         break;
     case WholeFileWrite::NotOpened:
-        Prompts::Current().critical(this, tr("Error"),
-                                    WithReason(tr("Could not open %1 for writing.").arg(path), written));
+        Prompts::Current().critical(this, tr("Error"), NotOpenedForWritingText(path, written));
         return false;
     case WholeFileWrite::NotWritten:
         Prompts::Current().critical(this, tr("Error"),

@@ -1,9 +1,9 @@
 #include "tesslarmain.h"
 
 #include "fileerrors.h"
-#include "filestream.h"
 #include "latin1.h"
 #include "map.h"
+#include "mapfile.h"
 #include "prompts.h"
 #include "scriptmaploader.h"
 
@@ -48,19 +48,18 @@ bool TesslarMain::loadScript(const QString& path)
 void TesslarMain::addMapItem(int level, const QString& mapPath)
 {
     QString title;
-    qxl::FileStream stream;
-    // A map that cannot be opened is still listed; picking it reports why.
-    if (stream.open(mapPath, qxl::FileStream::Read)) {
-        qx2::Map map;
-        try {
-            map.read(&stream);
-        } catch (const std::exception& e) {
-            Prompts::Current().critical(this, tr("Error processing map"), qxl::ReadFailureText(mapPath, e));
-        }
-        // A title too long to lay out is left for loadMap to report.
-        if (qxl::OversizedText(mapPath, QString(), map.title).isNull())
-            title = fromLatin1String(map.title);
+    qx2::Map map;
+    try {
+        qx2::ReadMapFile(mapPath, map);
+    } catch (const qxl::NotOpenedError&) {
+        // Still listed; picking it reports why.
+    } catch (const std::exception& e) {
+        // Listed with what was read.
+        Prompts::Current().critical(this, tr("Error processing map"), qxl::ReadFailureText(mapPath, e));
     }
+    // A title too long to lay out is left for loadMap to report.
+    if (qxl::OversizedText(mapPath, QString(), map.title).isNull())
+        title = fromLatin1String(map.title);
     if (title.isEmpty())
         title = QFileInfo(mapPath).fileName();
 

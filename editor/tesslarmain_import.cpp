@@ -6,14 +6,13 @@
 #include "prompts.h"
 #include "qx2editorwidget.h"
 #include "settingsfile.h"
+#include "settingskeys.h"
 
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QSettings>
 
 namespace {
-
-const QString ImportDirKey = QStringLiteral("Import/DialogDir");
 
 // "<levelset base name>-<level from 1, at least three digits>.q2m", both
 // put in at once so that a "%" in the file name stays as it is.
@@ -28,9 +27,9 @@ QString ProposedName(const QString& levelsetPath, int index)
 void TesslarMain::onImportQX1Action()
 {
     SettingsFile settings;
-    const QString path = Prompts::Current().openFileName(this, tr("Import Map..."),
-                                                         settings.value(ImportDirKey).toString(),
-                                                         tr("QX1 Levelsets (*.qxl *.dat)"));
+    const QString path = Prompts::Current().openFileName(
+        this, tr("Import Map..."), settings.value(QLatin1String(SettingsKeys::ImportDialogDir)).toString(),
+        tr("QX1 Levelsets (*.qxl *.dat)"));
     if (path.isEmpty())
         return;
 
@@ -54,7 +53,7 @@ void TesslarMain::onImportQX1Action()
         m_editorTabs->setTabText(m_editorTabs->currentIndex(), ProposedName(path, index));
         view->resetClean();
         m_mapPropsDock->raise();
-        settings.setValue(ImportDirKey, QFileInfo(path).absolutePath());
+        settings.setValue(QLatin1String(SettingsKeys::ImportDialogDir), QFileInfo(path).absolutePath());
     } catch (const std::exception& e) {
         Prompts::Current().critical(this, tr("Error importing levelset"), errorText(e));
     }

@@ -3,6 +3,7 @@
 #include "bufferstream.h"
 #include "errors.h"
 #include "filestream.h"
+#include "gamescript.h"
 #include "latin1.h"
 #include "map.h"
 #include "prompts.h"
@@ -10,6 +11,7 @@
 #include "qx2highscore.h"
 #include "qx2save.h"
 #include "settingsfile.h"
+#include "settingskeys.h"
 #include "testsetupdialog.h"
 #include "wholefile.h"
 
@@ -36,15 +38,6 @@ const QString GamesFolder = QStringLiteral("data/games");
 const QString SavesFolder = QStringLiteral("data/saves");
 const QString SaveListName = QStringLiteral("save.q2l");
 const QString SaveListBackupName = QStringLiteral("save.q2l.Tesslar-backup");
-// The kept copy that the user has been told of.
-const QString KeptListToldKey = QStringLiteral("PlaytestKeptListTold");
-
-const char PlaytestScript[] = "game \"Tesslar-playtest\"\n"
-                              "0 flags =\n"
-                              "0 score =\n"
-                              "0 hispeed =\n"
-                              "1 level =\n"
-                              "map \"playtest.q2m\"\n";
 
 // The save list points at the playtest's save, relative to the folder the
 // game takes it from.
@@ -122,18 +115,16 @@ bool RestoreInterruptedSaveList(const QDir& games)
 template <class Record>
 bool WriteRecord(QWidget* parent, const Record& record, const QString& path, const QString& failure)
 {
-    qxl::BufferStream buffer;
+    QByteArray bytes;
     try {
-        record.write(&buffer);
+        bytes = qxl::WrittenBytes(record);
     } catch (const qxl::RuntimeError& error) {
-        Prompts::Current().critical(parent, TesslarMain::tr("Error"), failure.arg(path, error.message));
+        Prompts::Current().critical(parent, TesslarMain::tr("Error"), failure.arg(path, qxl::ErrorText(error)));
         return false;
     }
-    const WholeFileWrite written =
-        WriteWholeFile(path, QByteArray(reinterpret_cast<const char*>(buffer.data), int(buffer.length)));
+    const WholeFileWrite written = WriteWholeFile(path, bytes);
     if (written.result == WholeFileWrite::NotOpened) {
-        Prompts::Current().critical(parent, TesslarMain::tr("Error"),
-                                    TesslarMain::tr("Could not open %1 for writing.").arg(path));
+        Prompts::Current().critical(parent, TesslarMain::tr("Error"), NotOpenedForWritingText(path, written));
         return false;
     }
     if (!written) {
@@ -327,7 +318,8 @@ void TesslarMain::onTestQuibs2()
             return;
         }
 
-        if (!saveScript(QString::fromLatin1(PlaytestScript), playtest.filePath(QStringLiteral("playtest.q2g"))))
+        const QString script = qx2::NewScriptText(PlaytestName) + QStringLiteral("map \"playtest.q2m\"\n");
+        if (!saveScript(script, playtest.filePath(QStringLiteral("playtest.q2g"))))
             return;
         if (!saveMap(editor->map, playtest.filePath(QStringLiteral("playtest.q2m"))))
             return;
@@ -368,12 +360,12 @@ void TesslarMain::onTestQuibs2()
         const QString saveList = games.filePath(SaveListName);
         const QString backup = games.filePath(SaveListBackupName);
         if (EntryExists(saveList) && !EntryExists(backup) && !QFile::rename(saveList, backup)) {
-            fail(tr("Error"), tr("Could not open %1 for writing.").arg(saveList));
+            fail(tr("Error"), NotOpenedForWritingText(saveList));
             return;
         }
         if (const WholeFileWrite written = WriteWholeFile(saveList, PlaytestSaveList(separateSaves)); !written) {
             fail(tr("Error"), written.result == WholeFileWrite::NotOpened
-                                  ? tr("Could not open %1 for writing.").arg(saveList)
+                                  ? NotOpenedForWritingText(saveList, written)
                                   : tr("Failed to write %1: %2").arg(saveList, written.error));
             return;
         }
@@ -419,10 +411,8 @@ void TesslarMain::onTestQuibs2()
         // A start that fails is cleaned up by onProcessError.
         started = true;
         process->start(python, { proton, QStringLiteral("run"), executable }, QIODevice::ReadWrite);
-    } catch (const qxl::RuntimeError& error) {
-        fail(tr("Error"), error.message);
     } catch (const std::exception& error) {
-        fail(tr("Error"), QString::fromLocal8Bit(error.what()));
+        fail(tr("Error"), errorText(error));
     }
 }
 
@@ -489,14 +479,14 @@ void TesslarMain::restoreInterruptedPlaytest()
     if (!games.cd(GamesFolder))
         return;
     if (RestoreInterruptedSaveList(games)) {
-        settings.remove(KeptListToldKey);
+        settings.remove(QLatin1String(SettingsKeys::PlaytestKeptListTold));
         return;
     }
     // Said once for each kept copy, not at every start.
     const QString backup = games.filePath(SaveListBackupName);
-    if (settings.value(KeptListToldKey).toString() == backup)
+    if (settings.value(QLatin1String(SettingsKeys::PlaytestKeptListTold)).toString() == backup)
         return;
-    settings.setValue(KeptListToldKey, backup);
+    settings.setValue(QLatin1String(SettingsKeys::PlaytestKeptListTold), backup);
     Prompts::Current().warning(this, tr("Interrupted playtest"), keptListText(games));
 }
 
@@ -515,13 +505,9 @@ void TesslarMain::onTestPixa()
     QByteArray mapBytes;
     QString failure;
     try {
-        qxl::BufferStream buffer;
-        editor->map->write(&buffer);
-        mapBytes = QByteArray(reinterpret_cast<const char*>(buffer.data), int(buffer.length));
-    } catch (const qxl::RuntimeError& error) {
-        failure = error.message;
+        mapBytes = qxl::WrittenBytes(*editor->map);
     } catch (const std::exception& error) {
-        failure = QString::fromLocal8Bit(error.what());
+        failure = errorText(error);
     }
     if (!failure.isNull()) {
         Prompts::Current().critical(this, tr("Error"), tr("Failed to write map to memory buffer: %1").arg(failure));

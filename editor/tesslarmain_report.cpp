@@ -1,10 +1,10 @@
 #include "tesslarmain.h"
 
-#include "errors.h"
 #include "fileerrors.h"
-#include "filestream.h"
 #include "latin1.h"
 #include "map.h"
+#include "mapfile.h"
+#include "mapoptionnames.h"
 #include "prompts.h"
 #include "qx2editorwidget.h"
 #include "wholefile.h"
@@ -30,9 +30,6 @@ namespace {
 // zlib level 4 (Qt's PNG quality 59): the fastest level whose pictures of
 // tile maps stay within 10 percent of the default level's size.
 constexpr int PictureQuality = 59;
-
-const char* const ViewNames[] = { "10x10", "9x9", "Split" };
-const char* const BlobNames[] = { "Deterministic", "4 Patterns", "Extra Random" };
 
 // The page is UTF-8 throughout; every text in it is escaped.
 QByteArray Html(const QString& text)
@@ -142,10 +139,8 @@ void TesslarMain::onReportAction()
         action->setEnabled(false);
     try {
         writeReport(reportPath);
-    } catch (const qxl::RuntimeError& error) {
-        Prompts::Current().critical(this, tr("Error creating report"), error.message);
     } catch (const std::exception& error) {
-        Prompts::Current().critical(this, tr("Error creating report"), QString::fromLocal8Bit(error.what()));
+        Prompts::Current().critical(this, tr("Error creating report"), errorText(error));
     }
     m_reportRunning = false;
     const bool loaded = !m_currentGameScript.isEmpty();
@@ -224,23 +219,14 @@ void TesslarMain::writeReport(const QString& reportPath)
             break;
         }
         const QString mapPath = m_mapList->item(number - 1)->data(Qt::UserRole).toString();
-        qxl::FileStream stream;
-        if (!stream.open(mapPath, qxl::FileStream::Read)) {
-            const QString why = qxl::NotAFileText(mapPath, qxl::FileRole::Map);
-            box(&Prompts::critical, tr("Error loading map"),
-                why.isNull() ? tr("Could not open %1 for reading.").arg(mapPath) : why);
-            complete = false;
-            break;
-        }
         qx2::MapRef map = qx2::MapRef::Adopt(new qx2::Map);
         try {
-            map->read(&stream);
+            qx2::ReadMapFile(mapPath, *map);
         } catch (const std::exception& error) {
             box(&Prompts::critical, tr("Error loading map"), qxl::ReadFailureText(mapPath, error));
             complete = false;
             break;
         }
-        stream.close();
 
         const QString picture = QString::number(number);
         page += reportSection(number, *map, QStringLiteral("%1/map%2.png").arg(folderRef, picture));
@@ -287,8 +273,8 @@ void TesslarMain::writeReport(const QString& reportPath)
 
 QByteArray TesslarMain::reportSection(int number, const qx2::Map& map, const QString& imageRef) const
 {
-    auto choice = [this](int value, const char* const names[3]) {
-        if (value >= 0 && value < 3)
+    auto choice = [this](int value, const char* const names[MapOptionNames::Count]) {
+        if (value >= 0 && value < MapOptionNames::Count)
             return QString::fromLatin1(names[value]);
         return tr("Unknown") + QStringLiteral(" (%1)").arg(value);
     };
@@ -310,8 +296,8 @@ QByteArray TesslarMain::reportSection(int number, const qx2::Map& map, const QSt
     section += "\n<b>Quibs:</b>    " + Html(formatQuibs(cells.countQuibs()));
     section += "\n<b>Points:</b>   " + Html(formatPoints(cells.countPoints()));
     section += "\n<b>Time:</b>     " + QByteArray::number(option.timeLimit);
-    section += "\n<b>View:</b>     " + Html(choice(option.view, ViewNames));
-    section += "\n<b>Blobs:</b>    " + Html(choice(option.blobPattern, BlobNames));
+    section += "\n<b>View:</b>     " + Html(choice(option.view, MapOptionNames::ReportViews));
+    section += "\n<b>Blobs:</b>    " + Html(choice(option.blobPattern, MapOptionNames::Blobs));
     section += "\n<b>Options:</b>\n";
     if (option.hideLogic)
         section += "\tHide Logic\n";

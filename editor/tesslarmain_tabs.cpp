@@ -13,6 +13,7 @@
 #include "qx2scripteditor.h"
 #include "scripttab.h"
 #include "settingsfile.h"
+#include "settingskeys.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -353,15 +354,15 @@ void TesslarMain::closeEvent(QCloseEvent* event)
 
     SettingsFile settings;
     const bool maximized = isMaximized();
-    settings.setValue(QStringLiteral("WindowMaximized"), maximized);
+    settings.setValue(QLatin1String(SettingsKeys::WindowMaximized), maximized);
     // The normal size is the one worth keeping; a hidden window stays hidden.
     if (maximized)
         showNormal();
-    settings.setValue(QStringLiteral("WindowSize"), size());
-    settings.setValue(QStringLiteral("WindowState"), saveState(0));
-    settings.setValue(QStringLiteral("ZoomFactor"), m_zoomFactor);
-    settings.setValue(QStringLiteral("ViewViewport"), m_actions[ActViewViewport]->isChecked());
-    settings.setValue(QStringLiteral("ViewMonsterPaths"), m_actions[ActViewMonsterPaths]->isChecked());
+    settings.setValue(QLatin1String(SettingsKeys::WindowSize), size());
+    settings.setValue(QLatin1String(SettingsKeys::WindowState), saveState(0));
+    settings.setValue(QLatin1String(SettingsKeys::ZoomFactor), m_zoomFactor);
+    settings.setValue(QLatin1String(SettingsKeys::ViewViewport), m_actions[ActViewViewport]->isChecked());
+    settings.setValue(QLatin1String(SettingsKeys::ViewMonsterPaths), m_actions[ActViewMonsterPaths]->isChecked());
     event->accept();
 }
 

@@ -1,8 +1,8 @@
 #include "tesslarmain.h"
 
-#include "errors.h"
 #include "qx2etileset.h"
 #include "settingsfile.h"
+#include "settingskeys.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -13,10 +13,9 @@
 #include <QSettings>
 #include <QStringList>
 
-namespace {
+#include <memory>
 
-const char* const TilesetNameKey = "TilesetName";
-const char* const TilesetScaleKey = "TilesetScale";
+namespace {
 
 // Only a scale the menu offers, else 1: a stored 0 would shrink every tile
 // to nothing, and a large one makes the widgets too big to allocate.
@@ -24,7 +23,7 @@ int StoredTileScale(const QActionGroup* offered)
 {
     // Read wide: a text beyond the int range would wrap into one.
     bool read = false;
-    const qlonglong scale = SettingsFile().value(QLatin1String(TilesetScaleKey), 1).toLongLong(&read);
+    const qlonglong scale = SettingsFile().value(QLatin1String(SettingsKeys::TilesetScale), 1).toLongLong(&read);
     for (const QAction* action : offered->actions()) {
         if (read && action->data().toLongLong() == scale)
             return int(scale);
@@ -71,25 +70,21 @@ void TesslarMain::populateTilesets()
 
 void TesslarMain::registerTileset(const QString& path)
 {
-    auto* tileset = new QX2ETileset(this);
+    // Owned here until it is known to be a tileset; the window keeps it then.
+    auto tileset = std::make_unique<QX2ETileset>();
     try {
-        if (!tileset->load(path) || tileset->tileSize <= 0) {
-            delete tileset;
+        if (!tileset->load(path) || tileset->tileSize <= 0)
             return;
-        }
-    } catch (const qxl::RuntimeError& error) {
-        qDebug("Error registering tileset %s: %s", qPrintable(path), qPrintable(error.message));
-        delete tileset;
-        return;
     } catch (const std::exception& error) {
-        qDebug("Error registering tileset %s: %s", qPrintable(path), error.what());
-        delete tileset;
+        qDebug("Error registering tileset %s: %s", qPrintable(path), qPrintable(errorText(error)));
         return;
     }
-    QAction* action = m_tilesetMenu->addAction(tileset->name);
+    QX2ETileset* kept = tileset.release();
+    kept->setParent(this);
+    QAction* action = m_tilesetMenu->addAction(kept->name);
     action->setCheckable(true);
-    action->setStatusTip(tileset->description);
-    action->setData(QVariant::fromValue(tileset));
+    action->setStatusTip(kept->description);
+    action->setData(QVariant::fromValue(kept));
     m_tilesetGroup->addAction(action);
 }
 
@@ -108,7 +103,7 @@ void TesslarMain::onTilesetMenu(QAction* action)
     if (!tileset)
         return;
     loadTileset(tileset);
-    SettingsFile().setValue(QLatin1String(TilesetNameKey), m_currentTileset->filename);
+    SettingsFile().setValue(QLatin1String(SettingsKeys::TilesetName), m_currentTileset->filename);
 }
 
 void TesslarMain::setTileScale(int scale)
@@ -117,12 +112,13 @@ void TesslarMain::setTileScale(int scale)
     if (m_zoomFactor != 0.0)
         setZoomFactor(m_zoomFactor);
     emit tilesetChanged(m_currentTileset);
-    SettingsFile().setValue(QLatin1String(TilesetScaleKey), scale);
+    SettingsFile().setValue(QLatin1String(SettingsKeys::TilesetScale), scale);
 }
 
 void TesslarMain::chooseStartTileset()
 {
-    const QString wanted = SettingsFile().value(QLatin1String(TilesetNameKey), QStringLiteral("QX2.tis")).toString();
+    const QString wanted =
+        SettingsFile().value(QLatin1String(SettingsKeys::TilesetName), QStringLiteral("QX2.tis")).toString();
     const QList<QAction*> actions = m_tilesetGroup->actions();
     QAction* chosen = actions.first();
     for (QAction* action : actions) {

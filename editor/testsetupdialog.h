@@ -1,23 +1,10 @@
 #pragma once
 
+#include "settingskeys.h"
+
 #include <QDialog>
 
 class QLineEdit;
-
-// The settings that the two playtests read. Only the dialog writes the
-// first four; the application ids are never written by the editor.
-namespace TestSettings {
-inline constexpr char ProtonExe[] = "ProtonExe";
-inline constexpr char SteamRoot[] = "SteamRoot";
-inline constexpr char Quibs2Exe[] = "Quibs2Exe";
-inline constexpr char PixaUrl[] = "PixaUrl";
-// Steam application ids of the two releases; absent, the game runs without one.
-inline constexpr char SecondGameAppId[] = "SecondGameAppId";
-inline constexpr char FirstGameAppId[] = "FirstGameAppId";
-
-// The browser player's address while none is stored.
-inline constexpr char DefaultPixaUrl[] = "https://pixaweb.example/";
-}
 
 // The paths and the address that the two playtests read; stored only when
 // the user presses Save.

@@ -80,3 +80,13 @@ WholeFileWrite WriteWholeFile(const QString& path, const QByteArray& bytes)
     }
     return {};
 }
+
+QString WithReason(const QString& text, const WholeFileWrite& written)
+{
+    return written.reason.isEmpty() ? text : text + QStringLiteral("\n\n") + written.reason;
+}
+
+QString NotOpenedForWritingText(const QString& path, const WholeFileWrite& written)
+{
+    return WithReason(Tr("Could not open %1 for writing.").arg(path), written);
+}

@@ -19,3 +19,11 @@ struct WholeFileWrite {
 // every byte has reached the new one, and any failed write is reported.
 // Every file the editor writes goes through here.
 WholeFileWrite WriteWholeFile(const QString& path, const QByteArray& bytes);
+
+// A failed write's box text: `text`, with the reason below it when one is
+// known.
+QString WithReason(const QString& text, const WholeFileWrite& written);
+
+// The box text of a file at path that could not be opened for writing,
+// with the reason when `written` knows one.
+QString NotOpenedForWritingText(const QString& path, const WholeFileWrite& written = {});

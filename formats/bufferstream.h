@@ -2,6 +2,8 @@
 
 #include "stream.h"
 
+#include <QByteArray>
+
 namespace qxl {
 
 // A growable in-memory stream that owns its bytes.
@@ -28,5 +30,16 @@ public:
     size_t capacity = 0;
     uint8_t* data = nullptr;
 };
+
+// What record.write() puts out, as bytes in memory: whatever is stored is
+// written there whole first, so a record that cannot be written leaves
+// no file behind. Throws as write() does.
+template <class Record>
+QByteArray WrittenBytes(const Record& record)
+{
+    BufferStream buffer;
+    record.write(&buffer);
+    return QByteArray(reinterpret_cast<const char*>(buffer.data), int(buffer.length));
+}
 
 }

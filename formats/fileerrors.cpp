@@ -49,8 +49,16 @@ QString qxl::NotAFileText(const QString& path, FileRole role)
     return QString();
 }
 
+QString qxl::NotOpenedForReadingText(const QString& path, FileRole role)
+{
+    const QString why = NotAFileText(path, role);
+    return why.isNull() ? Translated("Could not open %1 for reading.").arg(path) : why;
+}
+
 QString qxl::ReadFailureText(const QString& path, const std::exception& error)
 {
+    if (auto* notOpened = dynamic_cast<const NotOpenedError*>(&error))
+        return notOpened->message;
     if (auto* end = dynamic_cast<const EndOfDataError*>(&error))
         return Translated("%1 is empty or cut short (%2).").arg(path, Clause(end->message));
     if (auto* runtime = dynamic_cast<const RuntimeError*>(&error))

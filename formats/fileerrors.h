@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors.h"
+
 #include <QString>
 #include <exception>
 #include <string>
@@ -14,8 +16,20 @@ enum class FileRole { Map, GameScript, Levelset };
 // nothing.
 QString NotAFileText(const QString& path, FileRole role);
 
+// A file that could not be opened to be read; the message is the whole
+// text of its box.
+class NotOpenedError : public IOError {
+public:
+    using IOError::IOError;
+};
+
+// Why the file at path could not be opened to be read as a file of the
+// given role: what it is when it is no regular file, else that it could
+// not be opened.
+QString NotOpenedForReadingText(const QString& path, FileRole role);
+
 // A reader's failure on the file at path: the file, what the failure means,
-// and the reader's own text.
+// and the reader's own text. A NotOpenedError already says all of that.
 QString ReadFailureText(const QString& path, const std::exception& error);
 
 // The most a text of a file may hold for the editor to open it: its

@@ -300,3 +300,13 @@ void qx2::GameScript::read(const QString& path)
             parser.parse(line.c_str());
     }
 }
+
+QString qx2::NewScriptText(const QString& gameName)
+{
+    return QStringLiteral("game \"%1\"\n"
+                          "0 flags =\n"
+                          "0 score =\n"
+                          "0 hispeed =\n"
+                          "1 level =\n")
+        .arg(gameName);
+}

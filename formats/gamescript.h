@@ -11,6 +11,10 @@ namespace qx2 {
 // The operator spelled at the start of text, or an empty string when there is none.
 std::string matchOperator(const char* text);
 
+// The text of a new game script named gameName: its settings and its
+// first level, which has no map yet.
+QString NewScriptText(const QString& gameName);
+
 // A .q2g game script as a flat list of syntax nodes; nothing is executed.
 class GameScript {
 public:
