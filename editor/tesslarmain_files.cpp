@@ -30,8 +30,6 @@
 
 namespace {
 
-const QLatin1String DialogDirKey(SettingsKeys::DialogDir);
-
 // A menu entry shows the name as it is: an ampersand is no mnemonic there.
 QString LiteralActionText(QString text)
 {
@@ -196,12 +194,12 @@ void TesslarMain::onOpenAction()
 {
     SettingsFile settings;
     const QString path = Prompts::Current().openFileName(
-        this, tr("Open Map..."), settings.value(DialogDirKey).toString(),
+        this, tr("Open Map..."), settings.value(QLatin1String(SettingsKeys::DialogDir)).toString(),
         tr("All supported files (*.q2m *.q2g);;QX2 Maps (*.q2m);;QX2 Game Scripts (*.q2g)"));
     if (path.isEmpty())
         return;
     loadFile(path);
-    settings.setValue(DialogDirKey, QFileInfo(path).absolutePath());
+    settings.setValue(QLatin1String(SettingsKeys::DialogDir), QFileInfo(path).absolutePath());
 }
 
 void TesslarMain::onSaveAction()
@@ -237,7 +235,7 @@ bool TesslarMain::saveTabAs(int index)
     QString start = tab->fileName();
     // A document without a file yet is offered the name its tab shows.
     if (start.isEmpty()) {
-        const QString folder = settings.value(DialogDirKey).toString();
+        const QString folder = settings.value(QLatin1String(SettingsKeys::DialogDir)).toString();
         start = folder.isEmpty() ? documentTitle(index) : QDir(folder).filePath(documentTitle(index));
     }
     // A name typed without its suffix gets it: opening goes by the suffix.
@@ -260,7 +258,7 @@ bool TesslarMain::saveTabAs(int index)
     tab->setClean();
     m_editorTabs->setTabText(index, QFileInfo(path).fileName());
     m_editorTabs->promoteTab(index);
-    settings.setValue(DialogDirKey, QFileInfo(path).absolutePath());
+    settings.setValue(QLatin1String(SettingsKeys::DialogDir), QFileInfo(path).absolutePath());
     rememberRecentFile(path);
     return true;
 }

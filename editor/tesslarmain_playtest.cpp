@@ -2,7 +2,6 @@
 
 #include "bufferstream.h"
 #include "errors.h"
-#include "filestream.h"
 #include "gamescript.h"
 #include "latin1.h"
 #include "map.h"
