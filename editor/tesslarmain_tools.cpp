@@ -147,7 +147,7 @@ void TesslarMain::onTilePicked(int x, int y)
         qx2::Map* map = view->map;
 
         if (m_currentDrawMode == QX2EditorWidget::DrawInspectHint) {
-            if (map->mapData.tileAt(x, y).bottom().type != Tile::Clue)
+            if (!map->mapData.tileAt(x, y).isClue())
                 return;
             HintEditDialog dialog(x, y, this);
             dialog.setHintText(fromLatin1String(map->clueForTile(x, y)));
