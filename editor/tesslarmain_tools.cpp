@@ -55,6 +55,13 @@ const ToolRow& ToolOf(int action)
     Q_UNREACHABLE();
 }
 
+// Space to the last glyph; letters arrive as their upper-case codes, which
+// are the glyphs.
+bool IsGlyphKey(int key)
+{
+    return key >= int(Tile::GlyphSpace) && key <= int(Tile::GlyphLast);
+}
+
 }
 
 void uncheckGroupExcept(QActionGroup* group, QAction* except)
@@ -282,7 +289,8 @@ void TesslarMain::onZoomCust()
 {
     double percent = 0.0;
     if (Prompts::Current().inputDouble(this, tr("Set Custom Zoom"), tr("Custom Zoom Percentage"),
-                                       m_zoomFactor * 100.0, 2.5, 800.0, 2, &percent))
+                                       m_zoomFactor * 100.0, MinimumZoom * 100.0, MaximumZoom * 100.0, 2,
+                                       &percent))
         setZoomFactor(percent / 100.0);
     // A preset factor, or fit to window after a cancel, checks its own
     // action again; any other factor stays on "Custom...".
@@ -316,8 +324,7 @@ bool TesslarMain::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers();
         const bool plain = modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier;
-        if (plain && key->key() >= 32 && key->key() <= 95) {
-            // Letters arrive as their upper-case codes, which are the glyphs.
+        if (plain && IsGlyphKey(key->key())) {
             if (m_leftTile.type == Tile::Glyph) {
                 m_leftTile.modifier = uint32_t(key->key());
                 emit leftTileChanged(m_leftTile);

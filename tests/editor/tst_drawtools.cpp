@@ -417,6 +417,8 @@ void TestDrawTools::customZoom_data()
     QTest::newRow("cancelled on a preset") << "25%" << QList<double>() << 0.25 << "25%";
     QTest::newRow("cancelled in fit mode") << "&Fit window" << QList<double>() << 0.0 << "&Fit window";
     QTest::newRow("from fit mode") << "&Fit window" << QList<double> { 12.5 } << 0.125 << "12.5%";
+    QTest::newRow("beyond the range") << "&100%" << QList<double> { 5000 } << TesslarMain::MaximumZoom
+                                      << "&Custom...";
 }
 
 void TestDrawTools::customZoom()
