@@ -212,7 +212,7 @@ void ClueChanges::applyRun(qx2::Map* map, int changed)
     int cell = 0;
     for (int y = 0; y < cells.height; ++y) {
         for (int x = 0; x < cells.width; ++x, ++cell) {
-            bool clue = (cells.tileAt(x, y).bottom().type == qx2::Tile::Clue) != (cell == changed);
+            bool clue = cells.tileAt(x, y).isClue() != (cell == changed);
             if (inRun[size_t(cell)] && !m_added)
                 clue = true;
             if (!clue)

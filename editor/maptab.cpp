@@ -29,7 +29,7 @@ namespace {
 
 bool IsClue(const Tile& cell)
 {
-    return cell.bottom().type == Tile::Clue;
+    return cell.isClue();
 }
 
 // The view's selection, cut to its map: a map made smaller keeps a

@@ -318,8 +318,6 @@ QSpacerItem* PropsSpacer()
 TesslarMain::TesslarMain(QWidget* parent) : QMainWindow(parent)
 {
     initEditorResources();
-    m_leftTile.type = Tile::Floor;
-    m_rightTile.type = Tile::Floor;
     setWindowTitle(tr("Tesslar 3.0"));
 
     createActions();
@@ -378,14 +376,9 @@ TesslarMain::TesslarMain(QWidget* parent) : QMainWindow(parent)
     placeFloatingDocks();
     m_gameDock->raise();
 
-    // As setLeftTile and setRightTile do, which fills the name labels and
-    // layer previews.
-    m_actions[m_currentDrawAction]->setChecked(true);
-    m_leftTile = MakeTile(Tile::Wall);
-    emit leftTileChanged(m_leftTile);
-    m_actions[m_currentDrawAction]->setChecked(true);
-    m_rightTile = MakeTile(Tile::Floor);
-    emit rightTileChanged(m_rightTile);
+    // Fills the name labels and layer previews.
+    setLeftTile(MakeTile(Tile::Wall));
+    setRightTile(MakeTile(Tile::Floor));
 
     setGameName(QString(), QString());
     onClipboardDataChanged();
@@ -426,20 +419,7 @@ void TesslarMain::createActions()
                    ActPaste, ActClear, ActToggle })
         m_actions[n]->setEnabled(false);
 
-    m_drawToolGroup = new QActionGroup(this);
-    for (int n = ActPencil; n <= ActPathMaker; ++n) {
-        m_actions[n]->setCheckable(true);
-        m_drawToolGroup->addAction(m_actions[n]);
-    }
-    m_actions[ActPencil]->setChecked(true);
-    m_modeToolGroup = new QActionGroup(this);
-    m_modeToolGroup->setExclusive(false);
-    for (int n : { ActSelect, ActWires, ActHints, ActInspect }) {
-        m_actions[n]->setCheckable(true);
-        m_modeToolGroup->addAction(m_actions[n]);
-    }
-    m_drawToolGroup->setEnabled(false);
-    m_modeToolGroup->setEnabled(false);
+    createToolGroups();
 
     for (int n = ActViewViewport; n <= ActZoomFit; ++n)
         make(n);
@@ -725,11 +705,7 @@ void TesslarMain::createMenus()
     edit->addAction(m_actions[ActClear]);
 
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
-    for (int n = ActPencil; n <= ActPathMaker; ++n)
-        tools->addAction(m_actions[n]);
-    tools->addSeparator();
-    for (int n = ActWires; n <= ActInspect; ++n)
-        tools->addAction(m_actions[n]);
+    addToolActions(tools);
     tools->addSeparator();
     tools->addAction(m_actions[ActToggle]);
 
@@ -777,11 +753,7 @@ void TesslarMain::createToolbars()
     QToolBar* tools = addToolBar(QString());
     tools->setObjectName(QStringLiteral("ToolbarTools"));
     tools->setWindowTitle(tr("Tools"));
-    for (int n = ActPencil; n <= ActPathMaker; ++n)
-        tools->addAction(m_actions[n]);
-    tools->addSeparator();
-    for (int n = ActWires; n <= ActInspect; ++n)
-        tools->addAction(m_actions[n]);
+    addToolActions(tools);
     tools->addSeparator();
     tools->addAction(m_actions[ActToggle]);
 }
@@ -811,21 +783,12 @@ void TesslarMain::connectWindow()
 
     on(ActUndo, &TesslarMain::onUndoAction);
     on(ActRedo, &TesslarMain::onRedoAction);
-    onToggled(ActSelect, &TesslarMain::onSelectToggled);
     on(ActCut, &TesslarMain::onCutAction);
     on(ActCopy, &TesslarMain::onCopyAction);
     on(ActPaste, &TesslarMain::onPasteAction);
     on(ActClear, &TesslarMain::onClearAction);
 
-    onToggled(ActPencil, &TesslarMain::onDrawPencilAction);
-    onToggled(ActLine, &TesslarMain::onDrawLineAction);
-    onToggled(ActRect, &TesslarMain::onDrawRectAction);
-    onToggled(ActBox, &TesslarMain::onDrawFillAction);
-    onToggled(ActFlood, &TesslarMain::onDrawFloodAction);
-    onToggled(ActPathMaker, &TesslarMain::onPathMakerAction);
-    onToggled(ActWires, &TesslarMain::onDrawWireAction);
-    onToggled(ActHints, &TesslarMain::onInspectHints);
-    onToggled(ActInspect, &TesslarMain::onInspectTiles);
+    connectTools();
     on(ActToggle, &TesslarMain::onToggleGreensAction);
 
     onToggled(ActViewViewport, &TesslarMain::onViewViewportToggled);

@@ -320,7 +320,13 @@ private slots:
     void onRotateRight();
 
 private:
+    // The tool actions' groups, their places in a menu or toolbar and their
+    // connections, all from the one table of tools.
+    void createToolGroups();
+    void addToolActions(QWidget* menuOrToolbar);
+    void connectTools();
     // A drawing tool or a special mode switched on or off by its action.
+    void chooseTool(int action, bool checked);
     void chooseDrawTool(int action, int mode, bool checked);
     void chooseSpecialMode(int action, int mode, bool checked);
     void setPaintFlagOfAllViews(int flag, bool on);
@@ -331,7 +337,7 @@ private:
     QActionGroup* m_drawToolGroup = nullptr;
     QActionGroup* m_modeToolGroup = nullptr;
     int m_currentDrawAction = ActPencil;
-    int m_currentDrawMode = 0; // QX2EditorWidget::DrawMode; DrawPencil
+    int m_currentDrawMode = 0; // QX2EditorWidget::DrawMode of the checked tool
     double m_zoomFactor = 1.0; // 0: fit to window
     qx2::Tile m_leftTile;
     qx2::Tile m_rightTile;

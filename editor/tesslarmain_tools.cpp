@@ -17,12 +17,109 @@
 
 using qx2::Tile;
 
+namespace {
+
+enum class ToolKind {
+    DrawingTool, // one of an exclusive group; the one a mode returns to
+    Mode,        // switched on over the drawing tool, off back to it
+    EditMode,    // a mode that the menus show with the edit actions
+};
+
+struct ToolRow {
+    int action;
+    QX2EditorWidget::DrawMode mode;
+    ToolKind kind;
+};
+
+// Every tool action and what it does; each kind's rows are in menu order.
+// The action's text, icon and key are in the window's action table.
+const ToolRow Tools[] = {
+    { TesslarMain::ActSelect, QX2EditorWidget::DrawSelect, ToolKind::EditMode },
+    { TesslarMain::ActPencil, QX2EditorWidget::DrawPencil, ToolKind::DrawingTool },
+    { TesslarMain::ActLine, QX2EditorWidget::DrawLine, ToolKind::DrawingTool },
+    { TesslarMain::ActRect, QX2EditorWidget::DrawRect, ToolKind::DrawingTool },
+    { TesslarMain::ActBox, QX2EditorWidget::DrawFill, ToolKind::DrawingTool },
+    { TesslarMain::ActFlood, QX2EditorWidget::DrawFlood, ToolKind::DrawingTool },
+    { TesslarMain::ActPathMaker, QX2EditorWidget::DrawPathMaker, ToolKind::DrawingTool },
+    { TesslarMain::ActWires, QX2EditorWidget::DrawWires, ToolKind::Mode },
+    { TesslarMain::ActHints, QX2EditorWidget::DrawInspectHint, ToolKind::Mode },
+    { TesslarMain::ActInspect, QX2EditorWidget::DrawInspectTile, ToolKind::Mode },
+};
+
+const ToolRow& ToolOf(int action)
+{
+    for (const ToolRow& tool : Tools) {
+        if (tool.action == action)
+            return tool;
+    }
+    Q_UNREACHABLE();
+}
+
+// Space to the last glyph; letters arrive as their upper-case codes, which
+// are the glyphs.
+bool IsGlyphKey(int key)
+{
+    return key >= int(Tile::GlyphSpace) && key <= int(Tile::GlyphLast);
+}
+
+}
+
 void uncheckGroupExcept(QActionGroup* group, QAction* except)
 {
     for (QAction* action : group->actions()) {
         if (action != except)
             action->setChecked(false);
     }
+}
+
+void TesslarMain::createToolGroups()
+{
+    m_drawToolGroup = new QActionGroup(this);
+    m_modeToolGroup = new QActionGroup(this);
+    m_modeToolGroup->setExclusive(false);
+    for (const ToolRow& tool : Tools) {
+        QAction* action = m_actions[tool.action];
+        action->setCheckable(true);
+        (tool.kind == ToolKind::DrawingTool ? m_drawToolGroup : m_modeToolGroup)->addAction(action);
+    }
+    m_actions[m_currentDrawAction]->setChecked(true);
+    m_currentDrawMode = ToolOf(m_currentDrawAction).mode;
+    m_drawToolGroup->setEnabled(false);
+    m_modeToolGroup->setEnabled(false);
+}
+
+void TesslarMain::addToolActions(QWidget* menuOrToolbar)
+{
+    auto addKind = [this, menuOrToolbar](ToolKind kind) {
+        for (const ToolRow& tool : Tools) {
+            if (tool.kind == kind)
+                menuOrToolbar->addAction(m_actions[tool.action]);
+        }
+    };
+    addKind(ToolKind::DrawingTool);
+    // What QMenu::addSeparator and QToolBar::addSeparator make.
+    auto* separator = new QAction(menuOrToolbar);
+    separator->setSeparator(true);
+    menuOrToolbar->addAction(separator);
+    addKind(ToolKind::Mode);
+}
+
+void TesslarMain::connectTools()
+{
+    for (const ToolRow& tool : Tools) {
+        const int number = tool.action;
+        connect(m_actions[number], &QAction::toggled, this,
+                [this, number](bool checked) { chooseTool(number, checked); });
+    }
+}
+
+void TesslarMain::chooseTool(int action, bool checked)
+{
+    const ToolRow& tool = ToolOf(action);
+    if (tool.kind == ToolKind::DrawingTool)
+        chooseDrawTool(action, tool.mode, checked);
+    else
+        chooseSpecialMode(action, tool.mode, checked);
 }
 
 void TesslarMain::chooseDrawTool(int action, int mode, bool checked)
@@ -56,52 +153,52 @@ void TesslarMain::chooseSpecialMode(int action, int mode, bool checked)
 
 void TesslarMain::onSelectToggled(bool checked)
 {
-    chooseSpecialMode(ActSelect, QX2EditorWidget::DrawSelect, checked);
+    chooseTool(ActSelect, checked);
 }
 
 void TesslarMain::onDrawPencilAction(bool checked)
 {
-    chooseDrawTool(ActPencil, QX2EditorWidget::DrawPencil, checked);
+    chooseTool(ActPencil, checked);
 }
 
 void TesslarMain::onDrawLineAction(bool checked)
 {
-    chooseDrawTool(ActLine, QX2EditorWidget::DrawLine, checked);
+    chooseTool(ActLine, checked);
 }
 
 void TesslarMain::onDrawRectAction(bool checked)
 {
-    chooseDrawTool(ActRect, QX2EditorWidget::DrawRect, checked);
+    chooseTool(ActRect, checked);
 }
 
 void TesslarMain::onDrawFillAction(bool checked)
 {
-    chooseDrawTool(ActBox, QX2EditorWidget::DrawFill, checked);
+    chooseTool(ActBox, checked);
 }
 
 void TesslarMain::onDrawFloodAction(bool checked)
 {
-    chooseDrawTool(ActFlood, QX2EditorWidget::DrawFlood, checked);
+    chooseTool(ActFlood, checked);
 }
 
 void TesslarMain::onPathMakerAction(bool checked)
 {
-    chooseDrawTool(ActPathMaker, QX2EditorWidget::DrawPathMaker, checked);
+    chooseTool(ActPathMaker, checked);
 }
 
 void TesslarMain::onDrawWireAction(bool checked)
 {
-    chooseSpecialMode(ActWires, QX2EditorWidget::DrawWires, checked);
+    chooseTool(ActWires, checked);
 }
 
 void TesslarMain::onInspectHints(bool checked)
 {
-    chooseSpecialMode(ActHints, QX2EditorWidget::DrawInspectHint, checked);
+    chooseTool(ActHints, checked);
 }
 
 void TesslarMain::onInspectTiles(bool checked)
 {
-    chooseSpecialMode(ActInspect, QX2EditorWidget::DrawInspectTile, checked);
+    chooseTool(ActInspect, checked);
 }
 
 void TesslarMain::onToggleGreensAction()
@@ -147,7 +244,7 @@ void TesslarMain::onTilePicked(int x, int y)
         qx2::Map* map = view->map;
 
         if (m_currentDrawMode == QX2EditorWidget::DrawInspectHint) {
-            if (map->mapData.tileAt(x, y).bottom().type != Tile::Clue)
+            if (!map->mapData.tileAt(x, y).isClue())
                 return;
             HintEditDialog dialog(x, y, this);
             dialog.setHintText(fromLatin1String(map->clueForTile(x, y)));
@@ -192,7 +289,8 @@ void TesslarMain::onZoomCust()
 {
     double percent = 0.0;
     if (Prompts::Current().inputDouble(this, tr("Set Custom Zoom"), tr("Custom Zoom Percentage"),
-                                       m_zoomFactor * 100.0, 2.5, 800.0, 2, &percent))
+                                       m_zoomFactor * 100.0, MinimumZoom * 100.0, MaximumZoom * 100.0, 2,
+                                       &percent))
         setZoomFactor(percent / 100.0);
     // A preset factor, or fit to window after a cancel, checks its own
     // action again; any other factor stays on "Custom...".
@@ -226,8 +324,7 @@ bool TesslarMain::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers();
         const bool plain = modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier;
-        if (plain && key->key() >= 32 && key->key() <= 95) {
-            // Letters arrive as their upper-case codes, which are the glyphs.
+        if (plain && IsGlyphKey(key->key())) {
             if (m_leftTile.type == Tile::Glyph) {
                 m_leftTile.modifier = uint32_t(key->key());
                 emit leftTileChanged(m_leftTile);

@@ -5,18 +5,11 @@
 
 using qx2::Map;
 using qx2::MapData;
-using qx2::Tile;
 
 namespace {
 
 const char Marker[] = "[CLUE]";
 const char MarkerLine[] = "[CLUE]\n";
-
-// Items and creatures stand on a clue; only the bottom layer decides.
-bool IsClueTile(const Tile& cell)
-{
-    return cell.bottom().type == Tile::Clue;
-}
 
 bool Inside(const MapData& grid, int x, int y)
 {
@@ -30,7 +23,7 @@ size_t CluesBefore(const MapData& grid, int x, int y)
     for (int cy = 0; cy <= y; ++cy) {
         const int end = cy < y ? grid.width : x;
         for (int cx = 0; cx < end; ++cx) {
-            if (IsClueTile(grid.tileAt(cx, cy)))
+            if (grid.tileAt(cx, cy).isClue())
                 ++count;
         }
     }
@@ -107,7 +100,7 @@ std::string WithLineEnd(const std::string& text)
 
 std::string Map::clueForTile(int x, int y) const
 {
-    if (!IsClueTile(mapData.tileAt(x, y)))
+    if (!mapData.tileAt(x, y).isClue())
         return std::string();
     const Section section = FindSection(note, CluesBefore(mapData, x, y));
     if (!section.closed())
@@ -117,7 +110,7 @@ std::string Map::clueForTile(int x, int y) const
 
 void Map::setClueForTile(int x, int y, const std::string& text)
 {
-    if (!IsClueTile(mapData.tileAt(x, y)))
+    if (!mapData.tileAt(x, y).isClue())
         return;
     const size_t index = CluesBefore(mapData, x, y);
     size_t p = 0;

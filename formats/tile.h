@@ -184,6 +184,8 @@ public:
     // The last layer of the walk, which decides what the cell is.
     Tile& bottom();
     const Tile& bottom() const;
+    // Items and creatures stand on a clue; only the bottom layer decides.
+    bool isClue() const { return bottom().type == Clue; }
 
     void read(qxl::Stream* stream);
     void write(qxl::Stream* stream) const;

@@ -68,9 +68,9 @@ void QX2EditorWidget::pathStep(const QPoint& cell, const Tile& drawn, CombineMod
 // track laid over it next removes that section and no other tile's.
 void QX2EditorWidget::restoreCell(const QPoint& cell, const Tile& stack)
 {
-    const bool wasClue = map->mapData.tileAt(cell.x(), cell.y()).bottom().type == Tile::Clue;
+    const bool wasClue = map->mapData.tileAt(cell.x(), cell.y()).isClue();
     writeCell(cell.x(), cell.y(), stack);
-    const bool isClue = map->mapData.tileAt(cell.x(), cell.y()).bottom().type == Tile::Clue;
+    const bool isClue = map->mapData.tileAt(cell.x(), cell.y()).isClue();
     if (isClue && !wasClue)
         emit clueAdded(cell.x(), cell.y());
     else if (wasClue && !isClue)

@@ -36,7 +36,21 @@ bool IsDrawingButton(int button)
 // The modes whose left and right drags edit the map, one step per drag.
 bool IsEditingMode(QX2EditorWidget::DrawMode mode)
 {
-    return mode >= QX2EditorWidget::DrawPencil && mode <= QX2EditorWidget::DrawWires;
+    switch (mode) {
+    case QX2EditorWidget::DrawPencil:
+    case QX2EditorWidget::DrawLine:
+    case QX2EditorWidget::DrawRect:
+    case QX2EditorWidget::DrawFill:
+    case QX2EditorWidget::DrawFlood:
+    case QX2EditorWidget::DrawPathMaker:
+    case QX2EditorWidget::DrawWires:
+        return true;
+    case QX2EditorWidget::DrawInspectTile:
+    case QX2EditorWidget::DrawInspectHint:
+    case QX2EditorWidget::DrawSelect:
+        return false;
+    }
+    return false;
 }
 
 }

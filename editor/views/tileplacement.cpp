@@ -256,6 +256,7 @@ ClueChange Place(Tile& cell, const Tile& tile, int mode)
     }
     Tile& bottom = cell.bottom();
     const int oldBottom = bottom.type;
+    const bool wasClue = cell.isClue();
     const uint32_t oldWires = Tile::supportsWires(oldBottom) ? bottom.modifier & Tile::WireMask : 0;
 
     if (mode == Replace)
@@ -267,10 +268,10 @@ ClueChange Place(Tile& cell, const Tile& tile, int mode)
 
     UpdateTrack(cell, tile);
 
-    const bool isClue = cell.bottom().type == Tile::Clue;
-    if (oldBottom == Tile::Clue && !isClue)
+    const bool isClue = cell.isClue();
+    if (wasClue && !isClue)
         return ClueDeleted;
-    if (oldBottom != Tile::Clue && isClue)
+    if (!wasClue && isClue)
         return ClueAdded;
     return ClueKept;
 }

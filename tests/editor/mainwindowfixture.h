@@ -95,14 +95,15 @@ public:
         return nextAnswer();
     }
 
-    // Answered from `numbers`; an empty queue cancels.
-    bool inputDouble(QWidget*, const QString& title, const QString& label, double, double, double, int,
+    // Answered from `numbers`, held inside the range as the dialog's spin
+    // box holds what is typed; an empty queue cancels.
+    bool inputDouble(QWidget*, const QString& title, const QString& label, double, double min, double max, int,
                      double* result) override
     {
         boxes.append({ QStringLiteral("input"), title, label });
         if (numbers.isEmpty())
             return false;
-        *result = numbers.dequeue();
+        *result = qBound(min, numbers.dequeue(), max);
         return true;
     }
 

@@ -84,25 +84,32 @@ void TestDrawTools::toolSwitching_data()
     QTest::addColumn<QStringList>("checked");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("lastTool");
+    using View = QX2EditorWidget;
     const QString pencil = QStringLiteral("&Pencil");
-    QTest::newRow("start") << QStringList() << QStringList { pencil } << 0 << pencil;
-    QTest::newRow("line") << QStringList { "&Line" } << QStringList { "&Line" } << 1 << "&Line";
-    QTest::newRow("rectangle") << QStringList { "&Rectangle" } << QStringList { "&Rectangle" } << 2 << "&Rectangle";
-    QTest::newRow("box is fill") << QStringList { "&Box" } << QStringList { "&Box" } << 3 << "&Box";
-    QTest::newRow("flood") << QStringList { "&Flood Fill" } << QStringList { "&Flood Fill" } << 4 << "&Flood Fill";
-    QTest::newRow("path maker") << QStringList { "Path &Maker" } << QStringList { "Path &Maker" } << 5 << "Path &Maker";
-    QTest::newRow("select") << QStringList { "&Select" } << QStringList { "&Select" } << 9 << pencil;
-    QTest::newRow("select off") << QStringList { "&Select", "&Select" } << QStringList { pencil } << 0 << pencil;
+    QTest::newRow("start") << QStringList() << QStringList { pencil } << int(View::DrawPencil) << pencil;
+    QTest::newRow("line") << QStringList { "&Line" } << QStringList { "&Line" } << int(View::DrawLine) << "&Line";
+    QTest::newRow("rectangle") << QStringList { "&Rectangle" } << QStringList { "&Rectangle" } << int(View::DrawRect)
+                               << "&Rectangle";
+    QTest::newRow("box is fill") << QStringList { "&Box" } << QStringList { "&Box" } << int(View::DrawFill) << "&Box";
+    QTest::newRow("flood") << QStringList { "&Flood Fill" } << QStringList { "&Flood Fill" } << int(View::DrawFlood)
+                           << "&Flood Fill";
+    QTest::newRow("path maker") << QStringList { "Path &Maker" } << QStringList { "Path &Maker" }
+                                << int(View::DrawPathMaker) << "Path &Maker";
+    QTest::newRow("select") << QStringList { "&Select" } << QStringList { "&Select" } << int(View::DrawSelect)
+                            << pencil;
+    QTest::newRow("select off") << QStringList { "&Select", "&Select" } << QStringList { pencil }
+                                << int(View::DrawPencil) << pencil;
     QTest::newRow("wires over select") << QStringList { "&Select", "Draw &Wires" } << QStringList { "Draw &Wires" }
-                                       << 6 << pencil;
+                                       << int(View::DrawWires) << pencil;
     QTest::newRow("wires off returns to the tool, not to select")
-        << QStringList { "&Line", "&Select", "Draw &Wires", "Draw &Wires" } << QStringList { "&Line" } << 1
-        << "&Line";
-    QTest::newRow("hints") << QStringList { "Edit &Hints" } << QStringList { "Edit &Hints" } << 8 << pencil;
-    QTest::newRow("inspect") << QStringList { "&Box", "&Inspect Tiles" } << QStringList { "&Inspect Tiles" } << 7
-                             << "&Box";
+        << QStringList { "&Line", "&Select", "Draw &Wires", "Draw &Wires" } << QStringList { "&Line" }
+        << int(View::DrawLine) << "&Line";
+    QTest::newRow("hints") << QStringList { "Edit &Hints" } << QStringList { "Edit &Hints" }
+                           << int(View::DrawInspectHint) << pencil;
+    QTest::newRow("inspect") << QStringList { "&Box", "&Inspect Tiles" } << QStringList { "&Inspect Tiles" }
+                             << int(View::DrawInspectTile) << "&Box";
     QTest::newRow("tool ends a mode") << QStringList { "&Inspect Tiles", "&Rectangle" } << QStringList { "&Rectangle" }
-                                      << 2 << "&Rectangle";
+                                      << int(View::DrawRect) << "&Rectangle";
 }
 
 void TestDrawTools::toolSwitching()
@@ -417,6 +424,8 @@ void TestDrawTools::customZoom_data()
     QTest::newRow("cancelled on a preset") << "25%" << QList<double>() << 0.25 << "25%";
     QTest::newRow("cancelled in fit mode") << "&Fit window" << QList<double>() << 0.0 << "&Fit window";
     QTest::newRow("from fit mode") << "&Fit window" << QList<double> { 12.5 } << 0.125 << "12.5%";
+    QTest::newRow("beyond the range") << "&100%" << QList<double> { 5000 } << TesslarMain::MaximumZoom
+                                      << "&Custom...";
 }
 
 void TestDrawTools::customZoom()
