@@ -27,11 +27,6 @@ using qx2::Tile;
 
 namespace {
 
-bool IsClue(const Tile& cell)
-{
-    return cell.isClue();
-}
-
 // The view's selection, cut to its map: a map made smaller keeps a
 // selection that may reach past its edge. Empty when nothing is selected.
 QRect SelectedCells(const QX2EditorWidget* view)
@@ -107,7 +102,7 @@ void PasteClueSections(qx2::Map* map, const qx2::ClipboardMap& block, const QRec
     size_t text = 0;
     for (int row = 0; row < block.mapData.height; ++row) {
         for (int col = 0; col < block.mapData.width; ++col) {
-            if (!IsClue(block.mapData.tileAt(col, row)))
+            if (!block.mapData.tileAt(col, row).isClue())
                 continue;
             if (col < target.width() && row < target.height())
                 landing.emplace_back(target.topLeft() + QPoint(col, row), text);
@@ -122,7 +117,7 @@ void PasteClueSections(qx2::Map* map, const qx2::ClipboardMap& block, const QRec
         // clue tiles before it, which are all still there.
         for (int y = target.bottom(); y >= target.top(); --y) {
             for (int x = target.right(); x >= target.left(); --x) {
-                if (IsClue(cells.tileAt(x, y)))
+                if (cells.tileAt(x, y).isClue())
                     map->deleteClue(x, y);
             }
         }
@@ -140,7 +135,7 @@ void PasteClueSections(qx2::Map* map, const qx2::ClipboardMap& block, const QRec
     int rank = 0;
     for (int y = 0; y < cells.height; ++y) {
         for (int x = 0; x < cells.width; ++x) {
-            if (IsClue(cells.tileAt(x, y))) {
+            if (cells.tileAt(x, y).isClue()) {
                 ++rank;
                 if (target.contains(x, y))
                     overwritten.push_back(rank);
@@ -155,7 +150,7 @@ void PasteClueSections(qx2::Map* map, const qx2::ClipboardMap& block, const QRec
     auto next = landing.begin();
     for (int y = 0; y < cells.height && next != landing.end(); ++y) {
         for (int x = 0; x < cells.width && next != landing.end(); ++x) {
-            if (!IsClue(cells.tileAt(x, y)))
+            if (!cells.tileAt(x, y).isClue())
                 continue;
             ++rank;
             if (next->first != QPoint(x, y))
@@ -273,7 +268,7 @@ bool MapTab::copySelection()
         int rank = 0;
         for (int y = 0; y <= cells.bottom(); ++y) {
             for (int x = 0; x < map->mapData.width; ++x) {
-                if (!IsClue(map->mapData.tileAt(x, y)))
+                if (!map->mapData.tileAt(x, y).isClue())
                     continue;
                 ++rank;
                 if (cells.contains(x, y))
