@@ -401,7 +401,7 @@ void TesslarMain::resizeEvent(QResizeEvent* event)
 void TesslarMain::onAboutAction()
 {
     AboutDialog dialog(QStringLiteral("Tesslar"), QPixmap(QStringLiteral(":/icons/boot-32.png")), this);
-    dialog.exec();
+    Prompts::Current().runDialog(&dialog);
 }
 
 void TesslarMain::onScriptReference()
