@@ -1,3 +1,4 @@
+#include "filebytes.h"
 #include "mainwindowfixture.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 
 using namespace EditorTest;
+using fixture::WriteBytes;
 
 class TestTilesets : public QObject {
     Q_OBJECT
@@ -54,16 +56,7 @@ void WriteRenamedTileset(const QString& path, const QByteArray& name)
     renamed.append(reinterpret_cast<const char*>(&length), 4);
     renamed.append(name);
     renamed.append(bytes.mid(12 + int(oldLength)));
-    QFile target(path);
-    QVERIFY(target.open(QIODevice::WriteOnly));
-    target.write(renamed);
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    WriteBytes(path, renamed);
 }
 
 QStringList MenuTexts(TesslarMain& window)
