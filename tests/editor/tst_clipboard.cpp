@@ -102,11 +102,6 @@ QX2EditorWidget* SampleClueMap(TesslarMain& window, const QByteArray& notes)
                       notes.constData());
 }
 
-QAction* Action(TesslarMain& window, int number)
-{
-    return MainWindowProbe::action(window, number);
-}
-
 bool EditActionsEnabled(TesslarMain& window)
 {
     return Action(window, TesslarMain::ActCut)->isEnabled() && Action(window, TesslarMain::ActCopy)->isEnabled()

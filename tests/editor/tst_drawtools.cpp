@@ -40,11 +40,6 @@ private slots:
 
 namespace {
 
-QAction* Action(TesslarMain& window, int number)
-{
-    return MainWindowProbe::action(window, number);
-}
-
 QStringList CheckedTools(TesslarMain& window)
 {
     QStringList checked;
