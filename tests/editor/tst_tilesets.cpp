@@ -47,9 +47,8 @@ QString HomeTilesets()
 // 32-bit length and its bytes, then the rest unchanged.
 void WriteRenamedTileset(const QString& path, const QByteArray& name)
 {
-    QFile source(DefaultTilesetPath());
-    QVERIFY(source.open(QIODevice::ReadOnly));
-    const QByteArray bytes = source.readAll();
+    const QByteArray bytes = fixture::ReadAll(DefaultTilesetPath());
+    QVERIFY(!bytes.isEmpty());
     const quint32 oldLength = qFromLittleEndian<quint32>(bytes.constData() + 8);
     QByteArray renamed = bytes.left(8);
     const quint32 length = qToLittleEndian<quint32>(quint32(name.size()));
