@@ -3,7 +3,7 @@
 // reading the same 200 map files with Map::read alone. After the run one
 // line gives dock load / reading alone.
 
-#include "bufferstream.h"
+#include "filebytes.h"
 #include "filestream.h"
 #include "map.h"
 #include "tesslarmain.h"
@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -65,18 +64,14 @@ bool WriteGame(Game& game)
         const QString name = QStringLiteral("level%1.q2m").arg(i, 3, 10, QLatin1Char('0'));
         qx2::Map map;
         BuildTypical(map, i + 1);
-        qxl::BufferStream out;
-        map.write(&out);
-        QFile file(game.dir.filePath(name));
-        if (!file.open(QIODevice::WriteOnly)
-            || file.write(reinterpret_cast<const char*>(out.data), qint64(out.length)) != qint64(out.length))
+        const QString path = game.dir.filePath(name);
+        if (!fixture::WriteAll(path, fixture::MapBytes(map)))
             return false;
-        game.maps << file.fileName();
+        game.maps << path;
         script += "map \"" + name.toLatin1() + "\"\n";
     }
     game.script = game.dir.filePath(QStringLiteral("game.q2g"));
-    QFile file(game.script);
-    return file.open(QIODevice::WriteOnly) && file.write(script) == script.size();
+    return fixture::WriteAll(game.script, script);
 }
 
 void DockLoad(benchmark::State& state, TesslarMain* window, const Game* game)

@@ -12,6 +12,7 @@
 
 #include "bufferstream.h"
 #include "clipboardmap.h"
+#include "filebytes.h"
 #include "map.h"
 #include "qx2editorwidget.h"
 #include "qx2etileset.h"
@@ -155,8 +156,7 @@ void Paste(benchmark::State& state, uint8_t type, bool dockShown)
     qxl::BufferStream stream;
     block.write(&stream);
     auto* data = new QMimeData;
-    data->setData(QStringLiteral("Tesslar MapData"),
-                  QByteArray(reinterpret_cast<const char*>(stream.data), int(stream.length)));
+    data->setData(QStringLiteral("Tesslar MapData"), fixture::Bytes(stream));
     QGuiApplication::clipboard()->setMimeData(data);
     QAction* paste = w.action("&Paste");
 

@@ -6,6 +6,7 @@
 // default level's, and encoding time), and the peak memory of reporting one
 // 255 x 255 map against the size of its picture (goal: at most 2.5).
 
+#include "filebytes.h"
 #include "filestream.h"
 #include "map.h"
 #include "prompts.h"
@@ -117,9 +118,7 @@ Game WriteGame(const QString& folder, const QString& name, int count, int firstS
         game.maps << WriteMap(folder + "/" + mapName, width, height, uint32_t(n), sparse);
         text += "map \"" + mapName.toUtf8() + "\"\n";
     }
-    QFile file(game.script);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(text);
+    fixture::WriteAll(game.script, text);
     return game;
 }
 

@@ -806,7 +806,7 @@ void TesslarMain::connectWindow()
     on(ActTestPixa, &TesslarMain::onTestPixa);
     connect(m_actions[ActSetupTesting], &QAction::triggered, this, [] {
         TestSetupDialog dialog;
-        dialog.exec();
+        Prompts::Current().runDialog(&dialog);
     });
     on(ActAbout, &TesslarMain::onAboutAction);
     on(ActScriptReference, &TesslarMain::onScriptReference);

@@ -390,7 +390,7 @@ void TesslarMain::fitZoom()
 void TesslarMain::onAboutAction()
 {
     AboutDialog dialog(QStringLiteral("Tesslar"), QPixmap(QStringLiteral(":/icons/boot-32.png")), this);
-    dialog.exec();
+    Prompts::Current().runDialog(&dialog);
 }
 
 void TesslarMain::onScriptReference()

@@ -64,13 +64,11 @@ QX2EditorWidget::QX2EditorWidget(QWidget* parent)
 
 QX2EditorWidget::~QX2EditorWidget()
 {
-    delete pendingEdit;
+    pendingEdit.reset();
     // The stack goes first, while this is still whole: clearing it signals,
     // and its commands drop their references on the map.
     undoStack->disconnect(this);
     delete undoStack;
-    if (map)
-        map->unref();
 }
 
 int QX2EditorWidget::tileSizeOrDefault() const
@@ -117,14 +115,11 @@ void QX2EditorWidget::setTileset(QX2ETileset* newTileset)
 
 void QX2EditorWidget::setMap(qx2::Map* newMap)
 {
-    if (newMap)
-        newMap->ref();
+    qx2::MapRef newRef(newMap);
     // An open step belongs to the map being dropped.
-    delete pendingEdit;
-    pendingEdit = nullptr;
-    if (map)
-        map->unref();
-    map = newMap;
+    pendingEdit.reset();
+    mapRef = std::move(newRef);
+    map = mapRef.get();
 
     selection = SelectionNone;
     syncToMapSize();
@@ -198,7 +193,7 @@ void QX2EditorWidget::beginEdit(TesslarHistory::Type type)
     } else if (map) {
         // The step before the stack's index ended where this one starts.
         const auto* previous = dynamic_cast<const MapUndoCommand*>(undoStack->command(undoStack->index() - 1));
-        pendingEdit = new MapUndoCommand(type, map, previous);
+        pendingEdit = std::make_unique<MapUndoCommand>(type, map, previous);
         stepKeepsCells = false;
     }
 }
@@ -211,7 +206,7 @@ void QX2EditorWidget::beginDragEdit()
         beginEdit(TesslarHistory::EditTiles);
         return;
     }
-    pendingEdit = new MapUndoCommand(TesslarHistory::EditTiles, map, MapUndoCommand::KeepChangedCells);
+    pendingEdit = std::make_unique<MapUndoCommand>(TesslarHistory::EditTiles, map, MapUndoCommand::KeepChangedCells);
     stepKeepsCells = true;
 }
 
@@ -221,10 +216,9 @@ void QX2EditorWidget::endEdit()
     const bool seen = stepKeepsCells;
     if (pendingEdit && pendingEdit->leave(map)) {
         stepKeepsCells = false;
-        MapUndoCommand* step = pendingEdit;
-        // Cleared before the push: slots of the stack's signals may open
+        // Released before the push: slots of the stack's signals may open
         // steps of their own.
-        pendingEdit = nullptr;
+        MapUndoCommand* step = pendingEdit.release();
         const int kind = step->id();
         undoStack->push(step);
         if (kind == TesslarHistory::EditTiles)
@@ -237,10 +231,8 @@ void QX2EditorWidget::endEdit()
 void QX2EditorWidget::cancelEdit()
 {
     emit cellsSettled();
-    if (pendingEdit && pendingEdit->leave(nullptr)) {
-        delete pendingEdit;
-        pendingEdit = nullptr;
-    }
+    if (pendingEdit && pendingEdit->leave(nullptr))
+        pendingEdit.reset();
 }
 
 void QX2EditorWidget::abortEdit() noexcept
@@ -253,8 +245,7 @@ void QX2EditorWidget::abortEdit() noexcept
         emit cellsSettled();
     } catch (...) {
     }
-    const std::unique_ptr<MapUndoCommand> step(pendingEdit);
-    pendingEdit = nullptr;
+    const std::unique_ptr<MapUndoCommand> step = std::move(pendingEdit);
     if (dragEdit == step.get())
         dragEdit = nullptr;
     stepKeepsCells = false;

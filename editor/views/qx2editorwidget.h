@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map.h"
 #include "mapdata.h"
 #include "tesslarhistory.h"
 #include "tile.h"
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class MapUndoCommand;
@@ -24,10 +26,6 @@ class QPainter;
 class QUndoCommand;
 class QUndoStack;
 class QX2ETileset;
-
-namespace qx2 {
-class Map;
-}
 
 // The view of one map: exactly as large as the map drawn at the current
 // zoom. It holds a reference on the map, draws it with a tileset, turns the
@@ -157,7 +155,7 @@ protected:
 public:
     // The main window reads map, sets and reads fileName and selection,
     // sets leftTile and rightTile and asks undoStack about its state.
-    qx2::Map* map = nullptr;             // one reference held
+    qx2::Map* map = nullptr;             // the map mapRef holds; set only by setMap
     QString fileName;                    // canonical path; empty when never saved
     QRect selection = SelectionNone;     // cells, corners inclusive
     qx2::Tile leftTile;
@@ -185,6 +183,7 @@ private:
     void describeCell(int x, int y);
 
     // The view's own state, shared with the drawing tools.
+    qx2::MapRef mapRef;                  // the reference on map
     QX2ETileset* tileset = nullptr;      // not owned
     QList<QPoint> hilights;              // cells outlined in red
     QRegion viewportShown;               // where the viewport box has been painted
@@ -195,7 +194,7 @@ private:
     QPoint currentCell { 0, 0 };         // (-1, -1) right after a press
     int lastPathDirection = -1;
     qx2::Tile pathCellBefore;
-    MapUndoCommand* pendingEdit = nullptr; // the open step; owned while open
+    std::unique_ptr<MapUndoCommand> pendingEdit; // the open step
     double zoom = 1.0;
     QPixmap tileBuffer;                  // the map at the tile size, never zoomed
     bool dirty = true;                   // tileBuffer must be redrawn whole

@@ -130,7 +130,7 @@ void QX2EditorWidget::pressCell(QMouseEvent* event)
     dragEdit = nullptr;
     if (IsDrawingButton(button) && IsEditingMode(dragMode)) {
         beginDragEdit();
-        dragEdit = pendingEdit;
+        dragEdit = pendingEdit.get();
     }
 
     if (dragMode != DrawSelect && button != Qt::MiddleButton) {
@@ -234,7 +234,7 @@ void QX2EditorWidget::finishDrag(CombineMode mode)
     dragEdit = nullptr;
     // The drag repainted each cell as it changed it, and the end of its
     // step the cells changed behind its back: nothing else needs painting.
-    if (step && step == pendingEdit)
+    if (step && step == pendingEdit.get())
         endEdit();
     if (inMap(picked))
         emit tilePicked(picked.x(), picked.y());

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the editing tests of the window share: dialogs answered by the
-// test, tiles, the dock's widgets and mouse clicks on map cells.
+// test, actions by number, tiles, the dock's widgets and mouse clicks on
+// map cells.
 
 #include "mainwindowfixture.h"
 
@@ -27,6 +28,11 @@ public:
     std::function<int(QDialog*)> onDialog;
     QStringList dialogTitles;
 };
+
+inline QAction* Action(TesslarMain& window, int number)
+{
+    return MainWindowProbe::action(window, number);
+}
 
 inline qx2::Tile MakeTile(uint8_t type, uint32_t modifier = 0)
 {

@@ -3,6 +3,7 @@
 #include "bufferstream.h"
 #include "clipboarddata.h"
 #include "clipboardmap.h"
+#include "filebytes.h"
 #include "latin1.h"
 #include "leveldata.h"
 
@@ -10,6 +11,7 @@
 #include <QMimeData>
 
 using namespace EditorTest;
+using fixture::Bytes;
 using qx2::Tile;
 
 class TestClipboard : public QObject {
@@ -39,11 +41,6 @@ namespace {
 
 const QString MapDataFormat = QStringLiteral("Tesslar MapData");
 const QString MapSectionFormat = QStringLiteral("DUROZIRA MAPSECT");
-
-QByteArray Bytes(const qxl::BufferStream& stream)
-{
-    return QByteArray(reinterpret_cast<const char*>(stream.data), int(stream.length));
-}
 
 void PutOnClipboard(const QString& format, const QByteArray& bytes)
 {
@@ -103,11 +100,6 @@ QX2EditorWidget* SampleClueMap(TesslarMain& window, const QByteArray& notes)
 {
     return ClueMapTab(window, { QPoint(1, 0), QPoint(4, 1), QPoint(2, 2), QPoint(6, 2), QPoint(8, 5), QPoint(3, 7) },
                       notes.constData());
-}
-
-QAction* Action(TesslarMain& window, int number)
-{
-    return MainWindowProbe::action(window, number);
 }
 
 bool EditActionsEnabled(TesslarMain& window)

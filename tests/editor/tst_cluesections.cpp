@@ -30,11 +30,6 @@ private slots:
 
 namespace {
 
-QAction* Action(TesslarMain& window, int number)
-{
-    return MainWindowProbe::action(window, number);
-}
-
 // Clue tiles alone, a block of them, and floor around: a flood fill from a
 // floor cell reaches most of the map, one from the block only the block.
 const QPoint ClueCells[] = { { 1, 0 }, { 4, 1 }, { 2, 2 }, { 6, 2 }, { 4, 4 }, { 5, 4 }, { 6, 4 },

@@ -1,6 +1,6 @@
 #include "editfixture.h"
 
-#include "bufferstream.h"
+#include "filebytes.h"
 
 #include "hinteditdialog.h"
 #include "latin1.h"
@@ -39,11 +39,6 @@ private slots:
 };
 
 namespace {
-
-QAction* Action(TesslarMain& window, int number)
-{
-    return MainWindowProbe::action(window, number);
-}
 
 QStringList CheckedTools(TesslarMain& window)
 {
@@ -488,12 +483,7 @@ void TestDrawTools::failedEditClosesItsStep()
     QX2EditorWidget* view = ClueMapTab(*window, { QPoint(1, 1), QPoint(2, 1) }, "[CLUE]\nOne\n[CLUE]\nTwo\n[CLUE]\n");
     qx2::Map* map = view->map;
     map->mapData.tileAt(4, 4) = MakeTile(Tile::ToggleDoorClosed);
-    auto bytes = [map] {
-        qxl::BufferStream out;
-        map->write(&out);
-        return QByteArray(reinterpret_cast<const char*>(out.data), int(out.length));
-    };
-    const QByteArray before = bytes();
+    const QByteArray before = fixture::MapBytes(*map);
     bool fail = true;
     QObject::connect(view, &QX2EditorWidget::cellsSettled, view, [&fail] {
         if (fail) {
@@ -520,7 +510,7 @@ void TestDrawTools::failedEditClosesItsStep()
     }
     QVERIFY(!fail);
     QCOMPARE(prompts.shown("critical"), QStringList("Error: std::bad_alloc"));
-    QCOMPARE(bytes(), before);
+    QCOMPARE(fixture::MapBytes(*map), before);
     QVERIFY(!view->isEditOpen());
     QCOMPARE(UndoSteps(view), 0);
 
@@ -536,7 +526,7 @@ void TestDrawTools::failedEditClosesItsStep()
     QCOMPARE(QString::fromStdString(map->clueForTile(2, 1)), QString("Two\n"));
     for (int i = 0; i < 4; ++i)
         Action(*window, TesslarMain::ActUndo)->trigger();
-    QCOMPARE(bytes(), before);
+    QCOMPARE(fixture::MapBytes(*map), before);
     QCOMPARE(title->text(), QString());
     QCOMPARE(prompts.shown("critical").size(), 1);
 }

@@ -200,7 +200,7 @@ void TestFiles::open()
     QCOMPARE(recentEntries(), remembered ? QStringList { QString(name).replace("&", "&&") + " [" + dir->path() + "]" }
                                          : QStringList());
     if (!bytes.isNull() && !special)
-        QCOMPARE(FileBytes(file), bytes);
+        QCOMPARE(ReadAll(file), bytes);
 }
 
 void TestFiles::openDialogRemembersFolder()
@@ -292,7 +292,7 @@ void TestFiles::roundTrip()
     QVERIFY(window->currentEditor());
     window->onSaveAction();
     QVERIFY(prompts->boxes.isEmpty());
-    QCOMPARE(FileBytes(file), bytes);
+    QCOMPARE(ReadAll(file), bytes);
 }
 
 void TestFiles::refusedSave_data()
@@ -366,7 +366,7 @@ void TestFiles::refusedSave()
     if (!reason.isEmpty())
         QVERIFY2(shown.endsWith("\n\n" + reason.replace("%1", written).replace("%2", dir->path())),
                  qPrintable(shown));
-    QCOMPARE(FileBytes(file), bytes);
+    QCOMPARE(ReadAll(file), bytes);
     QVERIFY(QFileInfo(path("folder.q2m/inside")).isDir());
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList({ "folder.q2m", "m.q2m" }));
@@ -396,7 +396,7 @@ void TestFiles::failedScriptSave()
                                + " is a file, not a folder.",
                            "Error: Failed to write script to " + file
                                + ".\n\nThe disk is full. The file was left as it was." }));
-    QCOMPARE(FileBytes(file), QByteArray("game \"G\"\n"));
+    QCOMPARE(ReadAll(file), QByteArray("game \"G\"\n"));
     QVERIFY(editor->isModified());
     QCOMPARE(editor->filename, file);
     QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), QString("s.q2g *"));
@@ -432,7 +432,7 @@ void TestFiles::readOnlySave()
         WriteBytes(file, "game \"G\"\n");
     else
         WriteTitledMap(file, "before");
-    const QByteArray bytes = FileBytes(file);
+    const QByteArray bytes = ReadAll(file);
     if (script) {
         window->editScript(file);
         window->currentScriptEditor()->insertPlainText("x");
@@ -451,7 +451,7 @@ void TestFiles::readOnlySave()
     QVERIFY(!window->saveTab(0));
     QCOMPARE(prompts->shown("critical"),
              QStringList { "Error: Could not open " + file + " for writing.\n\n" + reason.arg(dir->path()) });
-    QCOMPARE(FileBytes(file), bytes);
+    QCOMPARE(ReadAll(file), bytes);
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { name });
     QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), name + " *");
     QVERIFY(window->currentEditor() ? !window->currentEditor()->undoStack->isClean()
@@ -487,7 +487,7 @@ void TestFiles::saveAsOntoAnOpenFile()
         ChangeMap(window->currentEditor(), [](qx2::Map& m) { m.title = "unsaved"; });
         window->createNewMap();
     }
-    const QByteArray bytes = FileBytes(path(shown));
+    const QByteArray bytes = ReadAll(path(shown));
     EditorTabWidget* tabs = MainWindowProbe::tabs(*window);
     const QString untitled = script ? "Untitled Script" : "Untitled Map";
 
@@ -496,7 +496,7 @@ void TestFiles::saveAsOntoAnOpenFile()
     QCOMPARE(prompts->shown("critical"),
              QStringList { "Error: " + path(target) + " is open in the tab \"" + shown
                            + "\". Close that tab first, or save under another name." });
-    QCOMPARE(FileBytes(path(shown)), bytes);
+    QCOMPARE(ReadAll(path(shown)), bytes);
     QCOMPARE(Titles(tabs), QStringList({ shown + " *", untitled }));
     QVERIFY(window->getEditorAt(1) ? window->getEditorAt(1)->fileName.isEmpty()
                                    : window->getScriptEditorAt(1)->filename.isEmpty());
@@ -557,7 +557,7 @@ void TestFiles::saveAsMovesTheDocument()
 {
     const QString oldFile = path("old.q2m");
     WriteTitledMap(oldFile, "T");
-    const QByteArray oldBytes = FileBytes(oldFile);
+    const QByteArray oldBytes = ReadAll(oldFile);
     window->loadFile(oldFile);
     QX2EditorWidget* view = window->currentEditor();
     ChangeMap(view, [](qx2::Map& m) { m.title = "changed"; });
@@ -568,7 +568,7 @@ void TestFiles::saveAsMovesTheDocument()
     window->onSaveAsAction();
     QCOMPARE(prompts->dialogCaptions, QStringList { "Save Map..." });
     QCOMPARE(prompts->folders, QStringList { oldFile });
-    QCOMPARE(FileBytes(oldFile), oldBytes);
+    QCOMPARE(ReadAll(oldFile), oldBytes);
     QCOMPARE(view->fileName, newFile);
     QVERIFY(view->undoStack->isClean());
     QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), QString("n&w.q2m"));
@@ -581,8 +581,8 @@ void TestFiles::saveAsMovesTheDocument()
     qx2::Map back;
     back.title = "again";
     back.mapData.resize(8, 6);
-    QCOMPARE(FileBytes(newFile), MapBytes(back));
-    QCOMPARE(FileBytes(oldFile), oldBytes);
+    QCOMPARE(ReadAll(newFile), MapBytes(back));
+    QCOMPARE(ReadAll(oldFile), oldBytes);
     QCOMPARE(prompts->dialogCaptions.size(), 1);
     QVERIFY(prompts->boxes.isEmpty());
 }
@@ -610,7 +610,7 @@ void TestFiles::untitledSaveAsksForName()
     QCOMPARE(prompts->dialogCaptions.last(), QString("Save Game Script..."));
     QCOMPARE(prompts->folders.last(), path("Untitled Script"));
     QCOMPARE(tabs->tabText(1), QString("s.q2g"));
-    QVERIFY(FileBytes(path("s.q2g")).startsWith("game \"My QX2 Game\"\n0 flags =\n"));
+    QVERIFY(ReadAll(path("s.q2g")).startsWith("game \"My QX2 Game\"\n0 flags =\n"));
 }
 
 void TestFiles::typedNameGetsSuffix_data()
@@ -662,7 +662,7 @@ void TestFiles::scriptText()
     editor->setPlainText(QString::fromUtf8("game \"Caf\xc3\xa9 \xe2\x82\xac\"\nmap \"a\"\n"));
     prompts->fileNames << path("s.q2g");
     QVERIFY(window->saveTab(0));
-    QCOMPARE(FileBytes(path("s.q2g")), QByteArray("game \"Caf\xe9 ?\"\nmap \"a\"\n"));
+    QCOMPARE(ReadAll(path("s.q2g")), QByteArray("game \"Caf\xe9 ?\"\nmap \"a\"\n"));
     QVERIFY(!editor->isModified());
     QVERIFY(prompts->boxes.isEmpty());
 }
@@ -784,14 +784,14 @@ void TestFiles::settingsSurviveAFullDisk()
         settings.setValue("WindowState", QByteArray(400, 'w'));
     }
     const QString conf = QSettings().fileName();
-    const QByteArray before = FileBytes(conf);
+    const QByteArray before = ReadAll(conf);
     QVERIFY(before.size() > 400);
     {
         FileSizeLimit limit(160);
         window->loadFile(path("b.q2m"));
     }
     QCOMPARE(MainWindowProbe::tabs(*window)->count(), 2);
-    QCOMPARE(FileBytes(conf), before);
+    QCOMPARE(ReadAll(conf), before);
     QCOMPARE(QSettings().value("RecentFiles/File_00").toString(), path("a.q2m"));
     QVERIFY(!QSettings().contains("RecentFiles/File_01"));
 

@@ -58,7 +58,7 @@ QString TestImport::writeLevelset(const QString& name, int count)
     qxl::BufferStream out;
     set.write(&out);
     const QString path = dir->filePath(name);
-    WriteBytes(path, QByteArray(reinterpret_cast<const char*>(out.data), int(out.length)));
+    WriteBytes(path, fixture::Bytes(out));
     return path;
 }
 
@@ -146,7 +146,7 @@ void TestImport::firstSaveAsksForName()
     QVERIFY(window->saveTab(0));
     QCOMPARE(MainWindowProbe::tabs(*window)->tabText(0), QString("mine.q2m"));
     QVERIFY(view->undoStack->isClean());
-    QCOMPARE(FileBytes(target), MapBytes(*view->map));
+    QCOMPARE(ReadAll(target), MapBytes(*view->map));
 }
 
 void TestImport::closingAsksToSave()

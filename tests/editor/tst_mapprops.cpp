@@ -1,6 +1,6 @@
 #include "editfixture.h"
 
-#include "bufferstream.h"
+#include "filebytes.h"
 #include "hinteditdialog.h"
 #include "latin1.h"
 
@@ -12,6 +12,7 @@
 #include <QSpinBox>
 
 using namespace EditorTest;
+using fixture::MapBytes;
 using qx2::Tile;
 
 class TestMapProps : public QObject {
@@ -35,13 +36,6 @@ private slots:
 };
 
 namespace {
-
-QByteArray MapBytes(const qx2::Map* map)
-{
-    qxl::BufferStream stream;
-    map->write(&stream);
-    return QByteArray(reinterpret_cast<const char*>(stream.data), int(stream.length));
-}
 
 // Key presses carrying the text, as a keyboard layout that has these
 // characters sends them.
@@ -105,7 +99,7 @@ void TestMapProps::showingRecordsNothing()
     map->readOnly = true;
     map->clue = "A clue";
     map->note = "Intro\n[CLUE]\nfirst\n[CLUE]\n";
-    const QByteArray before = MapBytes(map.get());
+    const QByteArray before = MapBytes(*map);
 
     QX2EditorWidget* view = window->addEditor(map.get(), QString(), false);
     QCOMPARE(Beside<QLineEdit>(*window, "&Title:")->text().size(), 40000);
@@ -125,7 +119,7 @@ void TestMapProps::showingRecordsNothing()
 
     QCOMPARE(UndoSteps(view), 0);
     QVERIFY(view->undoStack->isClean());
-    QCOMPARE(MapBytes(view->map), before);
+    QCOMPARE(MapBytes(*view->map), before);
 
     // Choosing a real item replaces the odd number, as one step.
     Beside<QComboBox>(*window, "Vie&w:")->setCurrentIndex(1);

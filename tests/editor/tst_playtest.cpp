@@ -4,6 +4,7 @@
 // folder, then exits, fails, crashes or waits as the test asks) and fake
 // game folders. The browser is a URL handler.
 
+#include "filebytes.h"
 #include "filesizelimit.h"
 #include "mainwindowfixture.h"
 #include "taggedfieldfixture.h"
@@ -29,7 +30,9 @@
 
 using namespace EditorTest;
 using fixture::Field;
+using fixture::ReadAll;
 using fixture::StringField;
+using fixture::WriteAll;
 
 namespace {
 
@@ -63,19 +66,6 @@ const QByteArray PlaytestScript = "game \"Tesslar-playtest\"\n0 flags =\n0 score
 
 const QString SecondId = QStringLiteral("4242");
 const QString FirstId = QStringLiteral("1717");
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Every entry below a folder with its bytes, "path=bytes" (links as "path->target").
 QStringList Listing(const QString& folder)

@@ -213,7 +213,7 @@ QByteArray TestReport::runReport(const QString& reportPath)
 {
     prompts->fileNames << reportPath;
     window->onReportAction();
-    return FileBytes(reportPath);
+    return ReadAll(reportPath);
 }
 
 QString TestReport::onlyBox() const
@@ -290,7 +290,7 @@ void TestReport::sectionsAndPictures()
     QVERIFY2(onlyBox().startsWith("information: Report Complete: "), qPrintable(onlyBox()));
 
     QCOMPARE(Pictures(folder), QStringList({ "map1.png", "map2.png", "map3.png" }));
-    QCOMPARE(FileBytes(folder + "/map3.png"), QByteArray("old picture"));
+    QCOMPARE(ReadAll(folder + "/map3.png"), QByteArray("old picture"));
     const QImage first(folder + "/map1.png");
     QCOMPARE(first.size(), QSize(10 * TileSize, 11 * TileSize));
     const QImage second(folder + "/map2.png");
@@ -583,7 +583,7 @@ void TestReport::fullDiskKeepsEarlierReport()
         FileSizeLimit limit(spare < 0 ? 16 : rlim_t(pageSize - spare));
         runReport(reportPath);
     }
-    QCOMPARE(FileBytes(reportPath), earlier);
+    QCOMPARE(ReadAll(reportPath), earlier);
     QCOMPARE(prompts->boxes.size(), 1);
     const Box& box = prompts->boxes.first();
     QCOMPARE(box.kind, QString("critical"));

@@ -1,3 +1,4 @@
+#include "filebytes.h"
 #include "mainwindowfixture.h"
 
 #include <QClipboard>
@@ -206,8 +207,7 @@ void TestTabs::closingTabAsks()
     QTemporaryDir folder;
     if (!fileName.isEmpty()) {
         fileName = folder.filePath(fileName);
-        QFile file(fileName);
-        QVERIFY(file.open(QIODevice::WriteOnly));
+        fixture::WriteBytes(fileName, QByteArray());
     }
     if (script) {
         QX2ScriptEditor* editor = window->addScriptEditor(fileName);

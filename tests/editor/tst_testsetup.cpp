@@ -1,3 +1,4 @@
+#include "filebytes.h"
 #include "mainwindowfixture.h"
 #include "testsetupdialog.h"
 
@@ -219,10 +220,8 @@ void TestTestSetup::completersOfferWhatEachFieldTakes()
     QFETCH(QStringList, offered);
     QTemporaryDir folder;
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Folder")));
-    for (const char* name : { "Game.EXE", "notes.txt", "proton", "quibs2.exe" }) {
-        QFile file(folder.filePath(QLatin1String(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    for (const char* name : { "Game.EXE", "notes.txt", "proton", "quibs2.exe" })
+        fixture::WriteBytes(folder.filePath(QLatin1String(name)), QByteArray());
     TestSetupDialog dialog;
     QCompleter* completer = EditOf(dialog, label)->completer();
     QVERIFY(completer);

@@ -1,3 +1,4 @@
+#include "filebytes.h"
 #include "mainwindowfixture.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 
 using namespace EditorTest;
+using fixture::WriteBytes;
 
 class TestTilesets : public QObject {
     Q_OBJECT
@@ -45,25 +47,15 @@ QString HomeTilesets()
 // 32-bit length and its bytes, then the rest unchanged.
 void WriteRenamedTileset(const QString& path, const QByteArray& name)
 {
-    QFile source(DefaultTilesetPath());
-    QVERIFY(source.open(QIODevice::ReadOnly));
-    const QByteArray bytes = source.readAll();
+    const QByteArray bytes = fixture::ReadAll(DefaultTilesetPath());
+    QVERIFY(!bytes.isEmpty());
     const quint32 oldLength = qFromLittleEndian<quint32>(bytes.constData() + 8);
     QByteArray renamed = bytes.left(8);
     const quint32 length = qToLittleEndian<quint32>(quint32(name.size()));
     renamed.append(reinterpret_cast<const char*>(&length), 4);
     renamed.append(name);
     renamed.append(bytes.mid(12 + int(oldLength)));
-    QFile target(path);
-    QVERIFY(target.open(QIODevice::WriteOnly));
-    target.write(renamed);
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    WriteBytes(path, renamed);
 }
 
 QStringList MenuTexts(TesslarMain& window)

@@ -1,3 +1,4 @@
+#include "filebytes.h"
 #include "filesizelimit.h"
 #include "settingsfile.h"
 
@@ -62,8 +63,7 @@ void TestSettingsFile::init()
 
 QByteArray TestSettingsFile::bytes() const
 {
-    QFile file(path());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return fixture::ReadAll(path());
 }
 
 void TestSettingsFile::keepsEveryKindOfValue()

@@ -3,6 +3,7 @@
 // What the Hexmender window tests share: scripted answers for every modal
 // box and file dialog, widget look-ups by label, and record comparison.
 
+#include "filebytes.h"
 #include "mendfields.h"
 #include "mendsettings.h"
 #include "prompts.h"
@@ -188,19 +189,8 @@ inline int PresentCount(const MendSettings& record)
     return Differences(record, empty).size();
 }
 
-inline QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-inline void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-}
+using fixture::ReadAll;
+using fixture::WriteBytes;
 
 inline quint32 Le32At(const QByteArray& bytes, int at)
 {

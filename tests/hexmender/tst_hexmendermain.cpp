@@ -109,7 +109,7 @@ private:
     QString writeFixture(Fixture::Variant variant = Fixture::Stock, const QString& name = "QUIBS.EXE")
     {
         const QString path = dir->filePath(name);
-        WriteFile(path, Fixture::Make(variant).bytes);
+        WriteBytes(path, Fixture::Make(variant).bytes);
         return path;
     }
 
@@ -361,9 +361,9 @@ void TestHexmenderMain::writeExecutableInPlace()
     MendSettings changed = expected;
     changed.dropUnchanged(loaded);
     QVERIFY(changed.writeToExe(reference));
-    const QByteArray written = ReadFile(exe);
+    const QByteArray written = ReadAll(exe);
     QVERIFY(written != game.bytes);
-    QVERIFY2(written == ReadFile(reference), "the written executable differs from the reference");
+    QVERIFY2(written == ReadAll(reference), "the written executable differs from the reference");
     QCOMPARE(QSettings().value("DialogDir").toString(), QFileInfo(exe).absolutePath());
 
     // Read back, the executable shows the changes on a fresh window.
@@ -398,9 +398,9 @@ void TestHexmenderMain::glacixWrites()
     if (customTileset)
         game.bytes[209879] = char(game.bytes[209879] ^ 0x10);
     const QString exe = dir->filePath("QUIBS.EXE");
-    WriteFile(exe, game.bytes);
+    WriteBytes(exe, game.bytes);
     const QString reference = dir->filePath("REFERENCE.EXE");
-    WriteFile(reference, game.bytes);
+    WriteBytes(reference, game.bytes);
 
     MendSettings cleared;
     if (tick)
@@ -420,8 +420,8 @@ void TestHexmenderMain::glacixWrites()
         prompts.fileNames << exe;
         window.action("&Write EXE")->trigger();
         QVERIFY2(prompts.messages.isEmpty(), qPrintable(Describe(prompts.messages)));
-        const QByteArray written = ReadFile(exe);
-        QVERIFY2(written == ReadFile(reference), qPrintable(QString("write %1 differs").arg(write + 1)));
+        const QByteArray written = ReadAll(exe);
+        QVERIFY2(written == ReadAll(reference), qPrintable(QString("write %1 differs").arg(write + 1)));
     }
     MendSettings back;
     QVERIFY(back.loadFromExe(exe));
@@ -488,10 +488,10 @@ void TestHexmenderMain::refusedBeforeWriting()
     QVERIFY(prompts.messages.isEmpty());
     const QString path = dir->filePath(target);
     if (target == "CUT.EXE")
-        WriteFile(path, Fixture::Make(Fixture::TruncatedResources).bytes);
+        WriteBytes(path, Fixture::Make(Fixture::TruncatedResources).bytes);
     if (target == "FOLDER.EXE")
         QDir(dir->path()).mkdir(target);
-    const QByteArray before = ReadFile(path);
+    const QByteArray before = ReadAll(path);
 
     if (page == Menus) {
         auto* tree = window.page(Menus)->findChild<QTreeWidget*>();
@@ -510,7 +510,7 @@ void TestHexmenderMain::refusedBeforeWriting()
         QCOMPARE(shown.text, "Could not open " + path + " for writing");
     else
         QCOMPARE(shown.text, "Failed to write to " + path + ": " + message);
-    QCOMPARE(ReadFile(path), before);
+    QCOMPARE(ReadAll(path), before);
     QCOMPARE(QFileInfo::exists(path), target != "new.qxp");
     QVERIFY(!QSettings().contains("DialogDir"));
 }
@@ -541,7 +541,7 @@ void TestHexmenderMain::savePatchAsksBeforeReplacing()
     prompts.answer = answer;
     const QString final = dir->filePath("keep.qxp");
     if (exists)
-        WriteFile(final, "[General]\nPrgTitle=Earlier\n");
+        WriteBytes(final, "[General]\nPrgTitle=Earlier\n");
     Window window;
     window.type(General, "Game Title:", "Later");
     prompts.fileNames << dir->filePath(typed);
@@ -588,7 +588,7 @@ void TestHexmenderMain::loadPatchText()
     window.type(Misc, "New Game:", "Again?");
     const MendSettings before = window.collect();
     const QString path = dir->filePath("notes.qxp");
-    WriteFile(path, content);
+    WriteBytes(path, content);
 
     prompts.fileNames << path;
     window.action("&Load From...")->trigger();
@@ -682,7 +682,7 @@ void TestHexmenderMain::loadFileBySuffix()
         record.prgTitle.set("Patched");
         QVERIFY(record.writeToPatch(path));
     } else {
-        WriteFile(path, Fixture::Make().bytes);
+        WriteBytes(path, Fixture::Make().bytes);
     }
 
     Window window;
@@ -713,10 +713,10 @@ void TestHexmenderMain::failedLoadKeepsPages()
     };
     const QString missing = dir->filePath("missing.exe");
     const QString garbage = dir->filePath("OTHER.EXE");
-    WriteFile(garbage, QByteArray(4096, '\0'));
+    WriteBytes(garbage, QByteArray(4096, '\0'));
     const QString missingPatch = dir->filePath("missing.qxp");
     const QString binaryPatch = dir->filePath("binary.qxp");
-    WriteFile(binaryPatch, QByteArray("[x]\0y=1", 7));
+    WriteBytes(binaryPatch, QByteArray("[x]\0y=1", 7));
     const QString folder = dir->filePath("FOLDER.EXE");
     QDir(dir->path()).mkdir("FOLDER.EXE");
     const QVector<Case> cases = {
@@ -779,10 +779,10 @@ void TestHexmenderMain::writeFailures()
     const QString folderExe = dir->filePath("folder.exe");
     QDir(dir->path()).mkdir("folder.exe");
     const QString garbage = dir->filePath("OTHER.EXE");
-    WriteFile(garbage, QByteArray(40000, '\0'));
-    const QByteArray garbageBytes = ReadFile(garbage);
+    WriteBytes(garbage, QByteArray(40000, '\0'));
+    const QByteArray garbageBytes = ReadAll(garbage);
     // A file stands where the patch's folder would have to be.
-    WriteFile(dir->filePath("plain"), "x");
+    WriteBytes(dir->filePath("plain"), "x");
     const QString nowhere = dir->filePath("plain/patch.qxp");
 
     prompts.fileNames << folderExe << garbage << nowhere;
@@ -796,7 +796,7 @@ void TestHexmenderMain::writeFailures()
     QVERIFY(prompts.messages[1].text.startsWith("Failed to write to " + garbage + ": "));
     QCOMPARE(prompts.messages[2].title, QString("Error saving patch"));
     QVERIFY2(prompts.messages[2].text.contains(nowhere), qPrintable(prompts.messages[2].text));
-    QCOMPARE(ReadFile(garbage), garbageBytes);
+    QCOMPARE(ReadAll(garbage), garbageBytes);
     QCOMPARE(QSettings().value("DialogDir").toString(), QString("/before"));
     QVERIFY(window.ticked(General, "Game Title:"));
 }

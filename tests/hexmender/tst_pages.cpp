@@ -433,7 +433,7 @@ void TestPages::bitmapFileFromDib()
     QCOMPARE(prompts.dialogs.value(0).caption, QString("Export bitmap"));
     QCOMPARE(prompts.dialogs.value(0).filter, QString("Bitmap files (*.bmp)"));
 
-    const QByteArray file = ReadFile(path);
+    const QByteArray file = ReadAll(path);
     QCOMPARE(file.left(2), QByteArray("BM"));
     QCOMPARE(Le32At(file, 6), 0u);
     QCOMPARE(int(Le32At(file, 2)), fileSize);
@@ -474,7 +474,7 @@ void TestPages::bitmapDamagedDib()
 
         prompts.fileNames << dir.filePath("damaged.bmp");
         Labelled<QPushButton>(&page, "&Export...")->click();
-        const QByteArray file = ReadFile(dir.filePath("damaged.bmp"));
+        const QByteArray file = ReadAll(dir.filePath("damaged.bmp"));
         QVERIFY(file.startsWith("BM"));
         QVERIFY(file.mid(14) == dib || file.mid(14) == dib.left(int(Le32At(file, 2)) - 14));
     }
@@ -581,7 +581,7 @@ void TestPages::bitmapImportAndExportFailures()
     QVERIFY(prompts.messages.isEmpty());
 
     const QString notImage = dir.filePath("notes.png");
-    WriteFile(notImage, "not an image at all");
+    WriteBytes(notImage, "not an image at all");
     prompts.fileNames << notImage;
     Labelled<QPushButton>(&page, "&Import...")->click();
     QCOMPARE(prompts.messages.value(0).title, QString("Import failure"));

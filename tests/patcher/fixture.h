@@ -9,6 +9,7 @@
 // byte by byte with the original shows every stray write.
 
 #include "bufferstream.h"
+#include "filebytes.h"
 #include "mendfields.h"
 #include "mendsettings.h"
 #include "quibsmods.h"
@@ -517,7 +518,7 @@ inline GameExe Make(Variant variant = Stock, uint32_t seed = 0x51C0B017u)
     qxl::BufferStream stream;
     stream.setFrom(b.constData(), size_t(b.size()));
     qxl::QuibsMods(&stream).set_Glacix(variant == Patched ? qxl::Patched : qxl::Unpatched);
-    b = QByteArray(reinterpret_cast<const char*>(stream.data), int(stream.length));
+    b = fixture::Bytes(stream);
 
     if (variant == TruncatedResources)
         b.truncate(150000);

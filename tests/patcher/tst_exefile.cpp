@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "errors.h"
+#include "filebytes.h"
 #include "mendfields.h"
 #include "mendsettings.h"
 #include "quibsmods.h"
@@ -16,18 +17,11 @@ namespace {
 QString WriteFile(const QTemporaryDir& dir, const QByteArray& bytes, const QString& name = "QUIBS.EXE")
 {
     const QString path = dir.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
+    fixture::WriteAll(path, bytes);
     return path;
 }
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
+using fixture::ReadAll;
 
 // Names the first byte that differs, which says more than "not equal".
 QString FirstDifference(const QByteArray& actual, const QByteArray& expected)
@@ -298,7 +292,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = WriteFile(dir, exe.bytes);
         QVERIFY(record.writeToExe(path));
-        COMPARE_BYTES(ReadFile(path), expected);
+        COMPARE_BYTES(ReadAll(path), expected);
         QVERIFY(warnings.isEmpty());
     }
 
@@ -310,7 +304,7 @@ private slots:
         record.prgTitle.set("Brickbolt Deluxe Edition");
         record.death1.set("");
         QVERIFY(record.writeToExe(path));
-        const QByteArray bytes = ReadFile(path);
+        const QByteArray bytes = ReadAll(path);
         QCOMPARE(bytes.mid(19734, 17), QByteArray("Brickbolt Deluxe\0", 17));
         QCOMPARE(bytes.mid(18536, 17), QByteArray("Brickbolt Deluxe\0", 17));
         QCOMPARE(bytes.mid(18806, 50), QByteArray(50, '\0'));
@@ -331,7 +325,7 @@ private slots:
         record.bitmapRc200.set(digits);
         QVERIFY(record.writeToExe(path));
 
-        const QByteArray after = ReadFile(path);
+        const QByteArray after = ReadAll(path);
         const PlacedResource* changed = exe.find(2, "200");
         const int grownArea = (digits.size() + 15) & ~15;
         const int delta = grownArea - changed->area;
@@ -405,7 +399,7 @@ private slots:
         QVERIFY(record.loadFromExe(path));
         record.glacix.set(true);
         QVERIFY(record.writeToExe(path));
-        COMPARE_BYTES(ReadFile(path), WithGlacix(Make(Stock).bytes));
+        COMPARE_BYTES(ReadAll(path), WithGlacix(Make(Stock).bytes));
     }
 
     void glacixOnCustomTileset()
@@ -422,7 +416,7 @@ private slots:
         QVERIFY(warnings[0].startsWith("Cannot apply patch: Cannot apply Glacix Patch"));
         QByteArray expected = exe.bytes;
         expected.replace(20017, 18, Area("&Skip Passwords", 17));
-        COMPARE_BYTES(ReadFile(path), expected);
+        COMPARE_BYTES(ReadAll(path), expected);
     }
 
     void menuWithoutAccelerators()
@@ -435,7 +429,7 @@ private slots:
         menu.replace(5, 4, "Play");
         record.menu.set(menu);
         QVERIFY(record.writeToExe(path));
-        const QByteArray after = ReadFile(path);
+        const QByteArray after = ReadAll(path);
         QCOMPARE(after.mid(exe.find(4, "QUIBSMENU")->offset, menu.size()), menu);
         QCOMPARE(after.mid(exe.find(9, "QUIBSMENU")->offset, 48), FileArea(exe, 9, "QUIBSMENU"));
     }
@@ -450,7 +444,7 @@ private slots:
         MendSettings record;
         record.bitmapRc200.set(QByteArray(100, 'x'));
         QVERIFY(record.writeToExe(path));
-        COMPARE_BYTES(ReadFile(path), exe.bytes);
+        COMPARE_BYTES(ReadAll(path), exe.bytes);
     }
 
     // Whatever goes wrong, the file stays exactly as it was.
@@ -498,7 +492,7 @@ private slots:
         } catch (const qxl::RuntimeError& e) {
             QCOMPARE(e.message, message);
         }
-        COMPARE_BYTES(ReadFile(path), bytes);
+        COMPARE_BYTES(ReadAll(path), bytes);
     }
 
     void readOnlyFile()
@@ -511,7 +505,7 @@ private slots:
         if (QFile(path).open(QIODevice::ReadWrite))
             QSKIP("running with rights that ignore file permissions");
         QVERIFY(!record.writeToExe(path));
-        COMPARE_BYTES(ReadFile(path), Make(Stock).bytes);
+        COMPARE_BYTES(ReadAll(path), Make(Stock).bytes);
     }
 
     void writeKeepsPermissions()

@@ -3,16 +3,14 @@
 #include "accelresource.h"
 #include "bufferstream.h"
 #include "errors.h"
+#include "filebytes.h"
 #include "menuresource.h"
 
 #include <QtTest>
 
 namespace {
 
-QByteArray Bytes(const qxl::BufferStream& stream)
-{
-    return QByteArray(reinterpret_cast<const char*>(stream.data), int(stream.length));
-}
+using fixture::Bytes;
 
 qxl::BufferStream* Over(const QByteArray& bytes)
 {

@@ -1,4 +1,5 @@
 #include "errors.h"
+#include "filebytes.h"
 #include "mendfields.h"
 #include "mendsettings.h"
 
@@ -9,19 +10,8 @@
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
+using fixture::ReadAll;
+using fixture::WriteBytes;
 
 // The first line that differs, for a readable failure.
 QString LineDiff(const QByteArray& actual, const QByteArray& expected)
@@ -96,10 +86,10 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath("golden.qxp");
-        WriteFile(path, "[Old]\nLeftOver=1\n");
+        WriteBytes(path, "[Old]\nLeftOver=1\n");
         QVERIFY(r.writeToPatch(path));
-        const QByteArray written = ReadFile(path);
-        const QByteArray expected = ReadFile(QX_TEST_DATA_DIR "/patcher/golden.qxp");
+        const QByteArray written = ReadAll(path);
+        const QByteArray expected = ReadAll(QX_TEST_DATA_DIR "/patcher/golden.qxp");
         QVERIFY2(written == expected, qPrintable(LineDiff(written, expected)));
 
         MendSettings back;
@@ -143,16 +133,16 @@ private slots:
         const QString path = dir.filePath("none.qxp");
         QVERIFY(MendSettings().writeToPatch(path));
         QVERIFY(QFileInfo(path).isFile());
-        QCOMPARE(ReadFile(path), QByteArray());
+        QCOMPARE(ReadAll(path), QByteArray());
         MendSettings back;
         QVERIFY(back.loadFromPatch(path));
         QVERIFY(!back.prgTitle.present && !back.glacix.present && !back.lastLevel.present && !back.menu.present);
 
         // Over an existing file too.
         const QString old = dir.filePath("old.qxp");
-        WriteFile(old, "[General]\nPrgTitle=x\n[Other]\nFoo=1\n");
+        WriteBytes(old, "[General]\nPrgTitle=x\n[Other]\nFoo=1\n");
         QVERIFY(MendSettings().writeToPatch(old));
-        QVERIFY(!ReadFile(old).contains("Foo") && !ReadFile(old).contains("PrgTitle"));
+        QVERIFY(!ReadAll(old).contains("Foo") && !ReadAll(old).contains("PrgTitle"));
     }
 
     // Text as a user might type it, next to the files it names.
@@ -163,9 +153,9 @@ private slots:
         QByteArray bmp("BM");
         bmp += QByteArray(12, '\x01');
         bmp += "DIB-BYTES";
-        WriteFile(dir.filePath("art/digits.bmp"), bmp);
-        WriteFile(dir.filePath("back.bmp"), bmp + "2");
-        WriteFile(dir.filePath("notabitmap.bmp"), "PNG and not a bitmap at all");
+        WriteBytes(dir.filePath("art/digits.bmp"), bmp);
+        WriteBytes(dir.filePath("back.bmp"), bmp + "2");
+        WriteBytes(dir.filePath("notabitmap.bmp"), "PNG and not a bitmap at all");
         QDir(dir.path()).mkdir("folder.bmp");
         const QString absolute = dir.filePath("back.bmp");
         const QByteArray text =
@@ -189,7 +179,7 @@ private slots:
             "QUIBSMENU=not bytes\n"
             "QUIBSMENU_Accel=@ByteArray(\\x1\\x2)\n";
         const QString path = dir.filePath("hand.qxp");
-        WriteFile(path, text);
+        WriteBytes(path, text);
 
         MendSettings r;
         r.fakeLastLevel.set(5);
@@ -230,7 +220,7 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         const QString path = dir.filePath("bad.qxp");
-        WriteFile(path, content);
+        WriteBytes(path, content);
         MendSettings r;
         r.prgTitle.set("kept");
         try {
@@ -259,7 +249,7 @@ private slots:
         QFETCH(QString, title);
         QTemporaryDir dir;
         const QString path = dir.filePath("fine.qxp");
-        WriteFile(path, content);
+        WriteBytes(path, content);
         MendSettings r;
         QVERIFY(r.loadFromPatch(path));
         QCOMPARE(r.prgTitle.present, !title.isEmpty());
@@ -289,7 +279,7 @@ private slots:
         QFETCH(bool, value);
         QTemporaryDir dir;
         const QString path = dir.filePath("flag.qxp");
-        WriteFile(path, "[Code%20Patches]\nGlacix=" + word + "\n");
+        WriteBytes(path, "[Code%20Patches]\nGlacix=" + word + "\n");
         MendSettings r;
         QVERIFY(r.loadFromPatch(path));
         QCOMPARE(r.glacix.present, present);
@@ -320,7 +310,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("old.qxp");
         const QByteArray before = "[General]\nEntPack=old.ini\n[Other]\nFoo=1\n";
-        WriteFile(path, before);
+        WriteBytes(path, before);
         QFile::setPermissions(path, QFile::Permissions(permissions));
         if (!written && QFile(path).open(QIODevice::ReadWrite))
             QSKIP("running with rights that ignore file permissions");
@@ -332,10 +322,10 @@ private slots:
         QCOMPARE(QFile::permissions(path) & ~owner, QFile::Permissions(permissions) & ~owner);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("old.qxp"));
         if (!written) {
-            QCOMPARE(ReadFile(path), before);
+            QCOMPARE(ReadAll(path), before);
             return;
         }
-        QCOMPARE(ReadFile(path), QByteArray("[General]\nPrgTitle=New\n"));
+        QCOMPARE(ReadAll(path), QByteArray("[General]\nPrgTitle=New\n"));
     }
 
     void missingOrFolder()

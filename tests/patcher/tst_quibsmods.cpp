@@ -2,6 +2,7 @@
 
 #include "bufferstream.h"
 #include "errors.h"
+#include "filebytes.h"
 #include "glacixscripts.h"
 #include "quibsmods.h"
 
@@ -57,7 +58,7 @@ struct Image {
     QByteArray bytes;
     qxl::BufferStream stream;
     explicit Image(const QByteArray& b) : bytes(b) { stream.setFrom(b.constData(), size_t(b.size())); }
-    QByteArray now() const { return QByteArray(reinterpret_cast<const char*>(stream.data), int(stream.length)); }
+    QByteArray now() const { return fixture::Bytes(stream); }
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "bufferstream.h"
 #include "errors.h"
+#include "filebytes.h"
 #include "mendsettings.h"
 #include "resourcedirectory.h"
 
@@ -61,10 +62,7 @@ struct TinyNe {
     QByteArray area(int i) const { return bytes.mid(starts[i], areas[i]); }
 };
 
-QByteArray Bytes(const qxl::BufferStream& stream)
-{
-    return QByteArray(reinterpret_cast<const char*>(stream.data), int(stream.length));
-}
+using fixture::Bytes;
 
 Win16::RcBlob Blob(const QByteArray& bytes)
 {

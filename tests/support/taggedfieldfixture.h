@@ -4,6 +4,7 @@
 
 #include "bufferstream.h"
 #include "errors.h"
+#include "filebytes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,11 +38,6 @@ inline QByteArray Field(const char* tag, const QByteArray& content)
 inline QByteArray StringField(const char* tag, const QByteArray& text)
 {
     return Field(tag, text + '\0');
-}
-
-inline QByteArray Bytes(const qxl::BufferStream& stream)
-{
-    return QByteArray(reinterpret_cast<const char*>(stream.data), int(stream.length));
 }
 
 inline void Load(qxl::BufferStream& stream, const QByteArray& bytes)
