@@ -277,8 +277,6 @@ public slots:
     void onRedoAction();
 
 private:
-    // Puts the selected cells on the clipboard; false when nothing was put
-    // there (no selection, or an error that was shown).
     // The edit actions as the current document allows them.
     void updateEditActions();
     // A DocumentTab::StandardAction on the current document.
