@@ -174,14 +174,15 @@ void TesslarMain::writeReport(const QString& reportPath)
     // is never a success and an earlier report stays until the new one is
     // there. A stopped report still leaves the part written so far.
     QByteArray page;
-    auto writeError = [&](const QString& reason) {
+    auto writeError = [&](const QString& error, const WholeFileWrite& written = {}) {
         box(&Prompts::critical, tr("Error creating report"),
-            tr("Error creating report: Could not write HTML report %1: %2").arg(reportPath, reason));
+            WithReason(tr("Error creating report: Could not write HTML report %1: %2").arg(reportPath, error),
+                       written));
     };
     auto finishPage = [&] {
         const WholeFileWrite written = WriteWholeFile(reportPath, page);
         if (!written)
-            writeError(written.error);
+            writeError(written.error, written);
         return bool(written);
     };
     // A page that has no folder to go to is said before any work.
