@@ -23,6 +23,11 @@ QWidget* DocumentTab::page() const
     return static_cast<QWidget*>(parent());
 }
 
+void DocumentTab::refreshPaste()
+{
+    m_pasteFits = clipboardFits();
+}
+
 QString DocumentTab::positionText() const
 {
     return QString();

@@ -52,6 +52,10 @@ public:
 
     virtual StandardActions enabledActions() const = 0;
     virtual void perform(StandardAction action) = 0;
+    // Finds again whether the clipboard holds what Paste takes, for
+    // enabledActions: asking the clipboard may wait on the program that
+    // owns it, so it is asked only when the clipboard or the tab changes.
+    void refreshPaste();
 
     // The text of the window's position label; null when the document
     // shows none.
@@ -60,10 +64,17 @@ public:
     // The tab's title with or without the mark of unsaved changes.
     static QString markedTitle(const QString& title, bool unsaved);
 
+protected:
+    virtual bool clipboardFits() const = 0;
+    bool pasteFits() const { return m_pasteFits; }
+
 signals:
     void enabledActionsChanged();
     void modifiedChanged(bool modified);
     void positionChanged();
+
+private:
+    bool m_pasteFits = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DocumentTab::StandardActions)

@@ -82,10 +82,8 @@ bool ReportingErrors(QWidget* window, const QString& text, Step step)
     try {
         step();
         return true;
-    } catch (const qxl::RuntimeError& error) {
-        Prompts::Current().critical(window, TesslarMain::tr("Error"), text.arg(error.message));
     } catch (const std::exception& error) {
-        Prompts::Current().critical(window, TesslarMain::tr("Error"), text.arg(QString::fromLocal8Bit(error.what())));
+        Prompts::Current().critical(window, TesslarMain::tr("Error"), text.arg(qxl::ErrorText(error)));
     }
     return false;
 }
@@ -215,13 +213,18 @@ DocumentTab::StandardActions MapTab::enabledActions() const
     StandardActions actions;
     if (m_view->selection != QX2EditorWidget::SelectionNone)
         actions |= Cut | Copy | Clear;
-    if (ClipboardHoldsCells(QGuiApplication::clipboard()->mimeData()))
+    if (pasteFits())
         actions |= Paste;
     if (m_view->undoStack->canUndo())
         actions |= Undo;
     if (m_view->undoStack->canRedo())
         actions |= Redo;
     return actions;
+}
+
+bool MapTab::clipboardFits() const
+{
+    return ClipboardHoldsCells(QGuiApplication::clipboard()->mimeData());
 }
 
 void MapTab::perform(StandardAction action)

@@ -30,6 +30,9 @@ signals:
     // An edit action changed the map: the properties dock shows it again.
     void mapEdited();
 
+protected:
+    bool clipboardFits() const override;
+
 private:
     // Puts the selected cells on the clipboard; false when nothing was put
     // there (no selection, or an error that was shown).

@@ -56,13 +56,18 @@ DocumentTab::StandardActions ScriptTab::enabledActions() const
     StandardActions actions;
     if (m_editor->textCursor().hasSelection())
         actions |= Cut | Copy | Clear;
-    if (m_editor->canPaste())
+    if (pasteFits())
         actions |= Paste;
     if (m_editor->canUndo())
         actions |= Undo;
     if (m_editor->canRedo())
         actions |= Redo;
     return actions;
+}
+
+bool ScriptTab::clipboardFits() const
+{
+    return m_editor->canPaste();
 }
 
 void ScriptTab::perform(StandardAction action)

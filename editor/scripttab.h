@@ -24,6 +24,9 @@ public:
     void perform(StandardAction action) override;
     QString positionText() const override;
 
+protected:
+    bool clipboardFits() const override;
+
 private:
     TesslarMain* m_window;
     QX2ScriptEditor* m_editor;

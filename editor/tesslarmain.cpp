@@ -29,7 +29,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSettings>
 #include <QSpacerItem>
 #include <QSpinBox>
 #include <QStatusBar>

@@ -10,6 +10,8 @@
 
 void TesslarMain::onClipboardDataChanged()
 {
+    if (DocumentTab* tab = currentTab())
+        tab->refreshPaste();
     updateEditActions();
 }
 

@@ -25,7 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSettings>
 #include <QTextCursor>
 
 namespace {

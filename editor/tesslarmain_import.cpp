@@ -10,7 +10,6 @@
 
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 

@@ -26,10 +26,8 @@
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QTextBlock>
 #include <QUndoStack>
 #include <QUrl>
 
@@ -245,10 +243,13 @@ void TesslarMain::onTabClosed(int index)
 
 void TesslarMain::onTabChanged(int index)
 {
-    const DocumentTab* tab = tabAt(index);
+    DocumentTab* tab = tabAt(index);
     m_actions[ActCloseTab]->setEnabled(index >= 0);
     m_actions[ActSave]->setEnabled(tab != nullptr);
     m_actions[ActSaveAs]->setEnabled(tab != nullptr);
+    // The clipboard may have changed while the tab was in the background.
+    if (tab)
+        tab->refreshPaste();
     updateEditActions();
     // A message left by the tab before (a map's cell under the mouse) would
     // be drawn over the label.

@@ -10,7 +10,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QMenu>
-#include <QSettings>
 #include <QStringList>
 
 #include <memory>

@@ -29,21 +29,22 @@ struct ToolRow {
     int action;
     QX2EditorWidget::DrawMode mode;
     ToolKind kind;
+    void (TesslarMain::*slot)(bool checked); // hears the action's toggled
 };
 
 // Every tool action and what it does; each kind's rows are in menu order.
 // The action's text, icon and key are in the window's action table.
 const ToolRow Tools[] = {
-    { TesslarMain::ActSelect, QX2EditorWidget::DrawSelect, ToolKind::EditMode },
-    { TesslarMain::ActPencil, QX2EditorWidget::DrawPencil, ToolKind::DrawingTool },
-    { TesslarMain::ActLine, QX2EditorWidget::DrawLine, ToolKind::DrawingTool },
-    { TesslarMain::ActRect, QX2EditorWidget::DrawRect, ToolKind::DrawingTool },
-    { TesslarMain::ActBox, QX2EditorWidget::DrawFill, ToolKind::DrawingTool },
-    { TesslarMain::ActFlood, QX2EditorWidget::DrawFlood, ToolKind::DrawingTool },
-    { TesslarMain::ActPathMaker, QX2EditorWidget::DrawPathMaker, ToolKind::DrawingTool },
-    { TesslarMain::ActWires, QX2EditorWidget::DrawWires, ToolKind::Mode },
-    { TesslarMain::ActHints, QX2EditorWidget::DrawInspectHint, ToolKind::Mode },
-    { TesslarMain::ActInspect, QX2EditorWidget::DrawInspectTile, ToolKind::Mode },
+    { TesslarMain::ActSelect, QX2EditorWidget::DrawSelect, ToolKind::EditMode, &TesslarMain::onSelectToggled },
+    { TesslarMain::ActPencil, QX2EditorWidget::DrawPencil, ToolKind::DrawingTool, &TesslarMain::onDrawPencilAction },
+    { TesslarMain::ActLine, QX2EditorWidget::DrawLine, ToolKind::DrawingTool, &TesslarMain::onDrawLineAction },
+    { TesslarMain::ActRect, QX2EditorWidget::DrawRect, ToolKind::DrawingTool, &TesslarMain::onDrawRectAction },
+    { TesslarMain::ActBox, QX2EditorWidget::DrawFill, ToolKind::DrawingTool, &TesslarMain::onDrawFillAction },
+    { TesslarMain::ActFlood, QX2EditorWidget::DrawFlood, ToolKind::DrawingTool, &TesslarMain::onDrawFloodAction },
+    { TesslarMain::ActPathMaker, QX2EditorWidget::DrawPathMaker, ToolKind::DrawingTool, &TesslarMain::onPathMakerAction },
+    { TesslarMain::ActWires, QX2EditorWidget::DrawWires, ToolKind::Mode, &TesslarMain::onDrawWireAction },
+    { TesslarMain::ActHints, QX2EditorWidget::DrawInspectHint, ToolKind::Mode, &TesslarMain::onInspectHints },
+    { TesslarMain::ActInspect, QX2EditorWidget::DrawInspectTile, ToolKind::Mode, &TesslarMain::onInspectTiles },
 };
 
 const ToolRow& ToolOf(int action)
@@ -106,11 +107,8 @@ void TesslarMain::addToolActions(QWidget* menuOrToolbar)
 
 void TesslarMain::connectTools()
 {
-    for (const ToolRow& tool : Tools) {
-        const int number = tool.action;
-        connect(m_actions[number], &QAction::toggled, this,
-                [this, number](bool checked) { chooseTool(number, checked); });
-    }
+    for (const ToolRow& tool : Tools)
+        connect(m_actions[tool.action], &QAction::toggled, this, tool.slot);
 }
 
 void TesslarMain::chooseTool(int action, bool checked)

@@ -13,7 +13,6 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QSettings>
 
 namespace {
 
